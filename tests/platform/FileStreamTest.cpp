@@ -1,0 +1,121 @@
+#include "platform/Exceptions.h"
+#include "platform/FileStream.h"
+#include "tests/support/HeldFile.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ordwell {
+namespace {
+
+using test::HeldFile;
+
+constexpr std::uint16_t kReader = fmOpenRead | fmShareDenyNone;
+constexpr std::uint16_t kWriter = fmOpenReadWrite;
+
+// What else has the file open while we try: another process (with or without a
+// lock), or another stream of this very process.
+enum class Holder { Nobody, ProcessNoLock, ProcessReadLock, ProcessWriteLock, OwnReader, OwnWriter };
+
+struct ShareCase {
+    const char* name;
+    Holder holder;
+    std::uint16_t mode;
+    bool opens;
+};
+
+void PrintTo(const ShareCase& c, std::ostream* out) { *out << c.name; }
+
+class ShareModes : public testing::TestWithParam<ShareCase> {};
+
+TEST_P(ShareModes, OpenSucceedsOnlyWhereTheModesAllow)
+{
+    const ShareCase& c = GetParam();
+    test::ScratchDir dir;
+    const std::string path = dir.File("table.db");
+    test::WriteAll(path, test::Pattern(100));
+
+    std::optional<HeldFile> process;
+    std::unique_ptr<TFileStream> own;
+    switch (c.holder) {
+    case Holder::Nobody: break;
+    case Holder::ProcessNoLock: process.emplace(path, HeldFile::Lock::None); break;
+    case Holder::ProcessReadLock: process.emplace(path, HeldFile::Lock::Read); break;
+    case Holder::ProcessWriteLock: process.emplace(path, HeldFile::Lock::Write); break;
+    case Holder::OwnReader: own = std::make_unique<TFileStream>(path, kReader); break;
+    case Holder::OwnWriter: own = std::make_unique<TFileStream>(path, kWriter); break;
+    }
+
+    if (c.opens)
+        EXPECT_NO_THROW(TFileStream(path, c.mode));
+    else
+        EXPECT_THROW(TFileStream(path, c.mode), EFOpenError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShareModes,
+    testing::Values(ShareCase {"ReaderAlone", Holder::Nobody, kReader, true},
+                    ShareCase {"WriterAlone", Holder::Nobody, kWriter, true},
+                    ShareCase {"ReaderBesideUnlockedProcess", Holder::ProcessNoLock, kReader, true},
+                    ShareCase {"WriterBesideUnlockedProcess", Holder::ProcessNoLock, kWriter, false},
+                    ShareCase {"ReaderBesideReadLock", Holder::ProcessReadLock, kReader, true},
+                    ShareCase {"WriterBesideReadLock", Holder::ProcessReadLock, kWriter, false},
+                    ShareCase {"ReaderBesideWriteLock", Holder::ProcessWriteLock, kReader, false},
+                    ShareCase {"WriterBesideWriteLock", Holder::ProcessWriteLock, kWriter, false},
+                    ShareCase {"ReaderBesideOwnReader", Holder::OwnReader, kReader, true},
+                    ShareCase {"WriterBesideOwnReader", Holder::OwnReader, kWriter, false},
+                    ShareCase {"ReaderBesideOwnWriter", Holder::OwnWriter, kReader, false},
+                    ShareCase {"WriterBesideOwnWriter", Holder::OwnWriter, kWriter, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileStream, ClosingReleasesTheFileForAnExclusiveOpen)
+{
+    test::ScratchDir dir;
+    const std::string path = dir.File("table.db");
+    test::WriteAll(path, test::Pattern(10));
+    { TFileStream reader(path, kReader); }
+    { TFileStream writer(path, kWriter); }
+    EXPECT_NO_THROW(TFileStream(path, kWriter));
+}
+
+TEST(FileStream, OpenFailureNamesTheFullPathAndTheSystemReason)
+{
+    test::ScratchDir dir;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    std::string message;
+    try {
+        TFileStream stream("sub/../missing.db", kReader);
+    } catch (const EFOpenError& e) {
+        message = e.Message();
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(message, "Cannot open file \"" + dir.File("missing.db") + "\". No such file or directory");
+}
+
+TEST(FileStream, NeverCreatesAFile)
+{
+    test::ScratchDir dir;
+    const std::string path = dir.File("absent.db");
+    EXPECT_THROW(TFileStream(path, kReader), EFOpenError);
+    EXPECT_THROW(TFileStream(path, kWriter), EFOpenError);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(FileStream, AFifoUnderATableNameDoesNotHang)
+{
+    test::ScratchDir dir;
+    const std::string path = dir.File("pipe.db");
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    TFileStream stream(path, kReader);
+    char byte;
+    EXPECT_THROW(stream.ReadBuffer(&byte, 1), EReadError);
+}
+
+}  // namespace
+}  // namespace ordwell

@@ -1,0 +1,147 @@
+#include "platform/Exceptions.h"
+#include "platform/FileStream.h"
+#include "repair/HeaderAutoInc.h"
+#include "tests/support/HeldFile.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <sys/stat.h>
+
+namespace ordwell {
+namespace {
+
+using test::Bytes;
+
+// A table-like file of 120 bytes whose counter bytes are the given four.
+Bytes FileWithCounter(const Bytes& counter)
+{
+    Bytes bytes = test::Pattern(120);
+    std::copy(counter.begin(), counter.end(), bytes.begin() + kHeaderAutoIncOffset);
+    return bytes;
+}
+
+struct CounterCase {
+    const char* name;
+    Bytes bytes;
+    std::int32_t value;
+};
+
+void PrintTo(const CounterCase& c, std::ostream* out) { *out << c.name; }
+
+class CounterEncoding : public testing::TestWithParam<CounterCase> {};
+
+TEST_P(CounterEncoding, ReadsTheFourBytesAsSignedLittleEndian)
+{
+    test::ScratchDir dir;
+    const std::string path = dir.File("t.db");
+    test::WriteAll(path, FileWithCounter(GetParam().bytes));
+    EXPECT_EQ(ReadHeaderAutoInc(path), GetParam().value);
+}
+
+TEST_P(CounterEncoding, WritesOnlyTheFourCounterBytes)
+{
+    test::ScratchDir dir;
+    const std::string path = dir.File("t.db");
+    const Bytes before = test::Pattern(120);
+    test::WriteAll(path, before);
+
+    EXPECT_TRUE(WriteHeaderAutoInc(path, GetParam().value));
+
+    EXPECT_EQ(test::ReadAll(path), FileWithCounter(GetParam().bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CounterEncoding,
+    testing::Values(CounterCase {"Value298", {0x2A, 0x01, 0x00, 0x00}, 298},
+                    CounterCase {"MinusOne", {0xFF, 0xFF, 0xFF, 0xFF}, -1},
+                    CounterCase {"Lowest", {0x00, 0x00, 0x00, 0x80}, INT_MIN},
+                    CounterCase {"Highest", {0xFF, 0xFF, 0xFF, 0x7F}, INT_MAX}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HeaderAutoInc, AFileOfExactly77BytesReadsItsLastFour)
+{
+    test::ScratchDir dir;
+    const std::string path = dir.File("t.db");
+    Bytes bytes = test::Pattern(77);
+    std::copy_n(Bytes {0x2A, 0x01, 0, 0}.begin(), 4, bytes.end() - 4);
+    test::WriteAll(path, bytes);
+    EXPECT_EQ(ReadHeaderAutoInc(path), 298);
+}
+
+class ShortFile : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(ShortFile, ReadFailsAndLeavesTheFileFreeForAnExclusiveOpen)
+{
+    test::ScratchDir dir;
+    const std::string path = dir.File("t.db");
+    test::WriteAll(path, test::Pattern(GetParam()));
+    try {
+        ReadHeaderAutoInc(path);
+        FAIL() << "read a counter past the end of the file";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), "Stream read error");
+    }
+    EXPECT_NO_THROW(TFileStream(path, fmOpenReadWrite));
+    EXPECT_EQ(test::ReadAll(path), test::Pattern(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ShortFile, testing::Values(0, 40, 76));
+
+TEST(HeaderAutoInc, WritingIntoA40ByteFileLengthensItTo77)
+{
+    test::ScratchDir dir;
+    const std::string path = dir.File("t.db");
+    test::WriteAll(path, test::Pattern(40));
+    EXPECT_TRUE(WriteHeaderAutoInc(path, 298));
+    const Bytes after = test::ReadAll(path);
+    ASSERT_EQ(after.size(), 77u);
+    EXPECT_TRUE(std::equal(after.begin(), after.begin() + 40, test::Pattern(40).begin()));
+    EXPECT_EQ(Bytes(after.end() - 4, after.end()), (Bytes {0x2A, 0x01, 0, 0}));
+}
+
+TEST(HeaderAutoInc, AReadOnlyFileCanBeReadButNotWritten)
+{
+    test::ScratchDir dir;
+    const std::string path = dir.File("t.db");
+    test::WriteAll(path, FileWithCounter({5, 0, 0, 0}));
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+
+    EXPECT_EQ(ReadHeaderAutoInc(path), 5);
+    EXPECT_THROW(WriteHeaderAutoInc(path, 9), EFOpenError);
+    EXPECT_EQ(test::ReadAll(path), FileWithCounter({5, 0, 0, 0}));
+}
+
+TEST(HeaderAutoInc, AMissingFileFailsToOpenForBoth)
+{
+    test::ScratchDir dir;
+    const std::string path = dir.File("missing.db");
+    const std::string message = "Cannot open file \"" + path + "\". No such file or directory";
+    for (const auto& call : {std::function<void()>([&] { ReadHeaderAutoInc(path); }),
+                             std::function<void()>([&] { WriteHeaderAutoInc(path, 1); })}) {
+        try {
+            call();
+            ADD_FAILURE() << "opened a missing file";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(HeaderAutoInc, AFileHeldOpenByAnotherProcessCanBeReadButNotWritten)
+{
+    test::ScratchDir dir;
+    const std::string path = dir.File("t.db");
+    test::WriteAll(path, FileWithCounter({7, 0, 0, 0}));
+    test::HeldFile holder(path, test::HeldFile::Lock::None);
+
+    EXPECT_EQ(ReadHeaderAutoInc(path), 7);
+    EXPECT_THROW(WriteHeaderAutoInc(path, 9), EFOpenError);
+    EXPECT_EQ(test::ReadAll(path), FileWithCounter({7, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace ordwell

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ordwell::test {
+
+using Bytes = std::vector<unsigned char>;
+
+// A fresh folder under the system's temporary folder, removed with everything
+// in it when the object goes.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    // path_/name as the native byte string the product takes.
+    std::string File(const std::string& name) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+Bytes ReadAll(const std::string& path);
+void WriteAll(const std::string& path, const Bytes& bytes);
+// Bytes 0, 1, 2 … of the given length, so that any moved byte shows.
+Bytes Pattern(std::size_t length);
+
+std::filesystem::path CorpusDir();
+// Copies a folder of the corpus, with all its files, into a scratch folder.
+void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace ordwell::test
