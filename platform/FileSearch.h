@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace ordwell {
+
+// Attribute bits of the original file search. On Linux a leading dot stands for
+// hidden, and anything that is neither a regular file nor a folder for system.
+inline constexpr int faReadOnly = 0x01;
+inline constexpr int faHidden = 0x02;
+inline constexpr int faSysFile = 0x04;
+inline constexpr int faVolumeID = 0x08;
+inline constexpr int faDirectory = 0x10;
+inline constexpr int faArchive = 0x20;
+
+struct SearchHandle;
+
+// One running search. Name is the entry's name as raw bytes from the system,
+// never re-encoded, so that it opens again exactly as listed.
+struct TSearchRec {
+    TSearchRec();
+    ~TSearchRec();  // ends a search that was left open
+    TSearchRec(const TSearchRec&) = delete;
+    TSearchRec& operator=(const TSearchRec&) = delete;
+
+    std::string Name;
+    std::unique_ptr<SearchHandle> handle;
+};
+
+// pattern is a folder, a separator and a file-name pattern with * and ?, matched
+// without regard to ASCII letter case. Entries carrying hidden, system or folder
+// attributes are delivered only when attr includes them. Both return 0 and fill
+// Name when they deliver an entry, else a nonzero system error code; a FindFirst
+// that delivers nothing leaves no search open.
+int FindFirst(const std::string& pattern, int attr, TSearchRec& rec);
+int FindNext(TSearchRec& rec);
+void FindClose(TSearchRec& rec);
+
+}  // namespace ordwell
