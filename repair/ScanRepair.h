@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace ordwell {
+
+class TTable;
+
+// What a scan shows for each table that it examined to the end.
+inline constexpr char kResultOk[] = "OK";
+inline constexpr char kResultFixed[] = "FIXED: Table repaired";
+inline constexpr char kResultError[] = "ERROR: Unable to repair table";
+
+// Where the scan reports: one row per file, then at most one result for it.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual void AddRow(const std::string& fileName) = 0;
+    virtual void SetResult(const std::string& result) = 0;
+};
+
+// Examines every *.db file of the folder in the order the file system lists
+// them: reads the header counter, reads the last record's auto-increment value
+// through the table, and raises the counter when it is lower. A failure ends the
+// scan at that file and passes on; earlier rows keep their results and the
+// failing row has none.
+void ScanAndRepair(const std::string& folder, TTable& table, RowSink& rows);
+
+}  // namespace ordwell
