@@ -1,11 +1,11 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/Application.h"
+#include "app/ShowCommand.h"
+#include "app/Unit1.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Ordwell");
-    window.show();
+    ordwell::TApplication application(argc, argv);
+    ordwell::Tfrm_autoinc_fixer frm_autoinc_fixer;
+    ordwell::ShowForm(frm_autoinc_fixer, ordwell::StartupShowCommand());
     return application.exec();
 }

@@ -1,0 +1,40 @@
+#include "app/Application.h"
+
+#include "app/ErrorDisplay.h"
+#include "app/Fonts.h"
+#include "app/Identity.h"
+
+#include <QIcon>
+
+#include <exception>
+
+// The pictures live in a static library: nothing would pull them in otherwise.
+static void LoadPictures()
+{
+    Q_INIT_RESOURCE(ordwell);
+}
+
+namespace ordwell {
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    LoadPictures();
+    setApplicationDisplayName(kApplicationTitle);
+    setApplicationVersion(QStringLiteral(ORDWELL_VERSION));
+    setProperty("description", QStringLiteral(ORDWELL_DESCRIPTION));
+    setWindowIcon(QIcon(QStringLiteral(":/ordwell/ordwell.ico")));
+    RegisterTahoma();
+    setFont(WindowFont());
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowException(std::current_exception());
+        return false;
+    }
+}
+
+}  // namespace ordwell

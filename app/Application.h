@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QApplication>
+
+namespace ordwell {
+
+// The application object: the title every window and error box carries, the
+// version and description, the program icon and the window font.
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+
+    // A last net for an exception that some handler let through without the
+    // guard: it is shown like any other instead of ending the program.
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+}  // namespace ordwell

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QTreeWidget>
+
+namespace ordwell {
+
+// The result list: rows of columns, whose selection shows only while the list
+// has the keyboard focus.
+class ReportListView : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    explicit ReportListView(QWidget* parent = nullptr);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void ShowSelection(bool shown);
+
+    QPalette focused_;
+};
+
+}  // namespace ordwell
