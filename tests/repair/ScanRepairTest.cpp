@@ -1,0 +1,212 @@
+#include "platform/Exceptions.h"
+#include "platform/Session.h"
+#include "platform/Table.h"
+#include "repair/HeaderAutoInc.h"
+#include "repair/ScanRepair.h"
+#include "tests/support/HeldFile.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ordwell {
+namespace {
+
+using test::Bytes;
+
+struct Row {
+    std::string name;
+    std::optional<std::string> result;
+};
+
+class RecordedRows : public RowSink {
+public:
+    void AddRow(const std::string& fileName) override { rows.push_back({fileName, std::nullopt}); }
+    void SetResult(const std::string& result) override { rows.back().result = result; }
+
+    std::map<std::string, std::string> Results() const
+    {
+        std::map<std::string, std::string> results;
+        for (const Row& row : rows)
+            results[row.name] = row.result.value_or("<none>");
+        return results;
+    }
+
+    std::vector<Row> rows;
+};
+
+// Every file of a folder with its bytes, to prove what a scan did and did not write.
+std::map<std::string, Bytes> Snapshot(const std::filesystem::path& folder)
+{
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().filename().native()] = test::ReadAll(entry.path().native());
+    return files;
+}
+
+// The snapshot with the counters of the named files set to the given values.
+std::map<std::string, Bytes> WithCounters(std::map<std::string, Bytes> files,
+                                          const std::map<std::string, std::int32_t>& counters)
+{
+    for (const auto& [name, value] : counters) {
+        Bytes& bytes = files.at(name);
+        const auto bits = static_cast<std::uint32_t>(value);
+        for (int i = 0; i < 4; ++i)
+            bytes.at(kHeaderAutoIncOffset + i) = static_cast<unsigned char>(bits >> (8 * i));
+    }
+    return files;
+}
+
+class ScanTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Session().SetPasswordPrompt([](const std::string&) { return std::optional<std::string>("123"); });
+    }
+    void TearDown() override { Session().SetPasswordPrompt(nullptr); }
+
+    RecordedRows Scan(const std::string& folder)
+    {
+        RecordedRows rows;
+        ScanAndRepair(folder, table_, rows);
+        return rows;
+    }
+
+    TTable table_;
+};
+
+struct BrokenCase {
+    const char* folder;
+    std::map<std::string, std::string> results;
+    std::map<std::string, std::int32_t> written;
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.folder; }
+
+class BrokenCorpus : public ScanTest, public testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenCorpus, RepairsExactlyTheCountersThatAreTooLow)
+{
+    const BrokenCase& c = GetParam();
+    test::ScratchDir dir;
+    test::CopyFolder(test::CorpusDir() / "broken" / c.folder, dir.Path());
+    const auto before = Snapshot(dir.Path());
+
+    const RecordedRows rows = Scan(dir.Path().native());
+
+    EXPECT_EQ(rows.Results(), c.results);
+    EXPECT_EQ(rows.rows.size(), c.results.size());
+    EXPECT_EQ(Snapshot(dir.Path()), WithCounters(before, c.written));
+    EXPECT_FALSE(table_.Active());
+
+    const RecordedRows again = Scan(dir.Path().native());
+    for (const Row& row : again.rows)
+        EXPECT_EQ(row.result, kResultOk) << row.name << " on the second run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, BrokenCorpus,
+    testing::Values(
+        BrokenCase {"Daterate_counter-0", {{"Daterate.DB", kResultFixed}}, {{"Daterate.DB", 237052}}},
+        BrokenCase {"Daterate_counter-last-minus-1", {{"Daterate.DB", kResultFixed}}, {{"Daterate.DB", 237052}}},
+        BrokenCase {"zakazky_counter-0", {{"zakazky.db", kResultFixed}}, {{"zakazky.db", 3988}}},
+        BrokenCase {"zakazky_counter-last-minus-1", {{"zakazky.db", kResultFixed}}, {{"zakazky.db", 3988}}},
+        BrokenCase {"a_League_counter-last-minus-1", {{"a_League.DB", kResultFixed}}, {{"a_League.DB", 77}}},
+        BrokenCase {"TypSammlung_counter-1", {{"TypSammlung.DB", kResultFixed}}, {{"TypSammlung.DB", 2}}},
+        BrokenCase {"TypSammlung_counter-3-above-last-below-max", {{"TypSammlung.DB", kResultOk}}, {}},
+        BrokenCase {"sysdelivery-Clientes_counter-last-minus-1",
+                    {{"Clientes.DB", kResultFixed}, {"Pedido_Produto.DB", kResultOk},
+                     {"Pedidos.DB", kResultOk}, {"Produtos.DB", kResultOk}},
+                    {{"Clientes.DB", 4}}},
+        BrokenCase {"sislfv-Clientes_counter-0",
+                    {{"Clientes.DB", kResultFixed}, {"Dependentes.DB", kResultOk}},
+                    {{"Clientes.DB", 5}}},
+        BrokenCase {"Relatorio_counter-minus-1", {{"Relatorio.DB", kResultFixed}}, {{"Relatorio.DB", 0}}},
+        BrokenCase {"encrypted_counter-0", {{"encrypted.db", kResultFixed}}, {{"encrypted.db", 4}}}),
+    [](const auto& info) {
+        std::string name = info.param.folder;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST_F(ScanTest, TablesWithoutAnAutoIncrementFieldAreOkAndNeverWritten)
+{
+    test::ScratchDir dir;
+    // Tables before version 5 hold another counter at the same place; 16 and 21
+    // would look "too low" against any auto-increment value.
+    test::CopyFolder(test::CorpusDir() / "paradoxdriver" / "mtdemo", dir.Path());
+    test::CopyFolder(test::CorpusDir() / "broken" / "zakazky_counter-0", dir.Path());
+    const auto before = Snapshot(dir.Path());
+
+    const RecordedRows rows = Scan(dir.Path().native());
+
+    EXPECT_EQ(rows.Results(), (std::map<std::string, std::string> {{"CUSTOMER.DB", kResultOk},
+                                                                   {"FILMS.DB", kResultOk},
+                                                                   {"RENTAL.DB", kResultOk},
+                                                                   {"zakazky.db", kResultFixed}}));
+    EXPECT_EQ(Snapshot(dir.Path()), WithCounters(before, {{"zakazky.db", 3988}}));
+}
+
+TEST_F(ScanTest, AFolderWithADoubledSeparatorIsScannedAsItIs)
+{
+    test::ScratchDir dir;
+    test::CopyFolder(test::CorpusDir() / "broken" / "zakazky_counter-0", dir.Path());
+    const std::string folder = dir.Path().native() + "/";
+
+    const RecordedRows rows = Scan(folder);
+
+    EXPECT_EQ(rows.Results(), (std::map<std::string, std::string> {{"zakazky.db", kResultFixed}}));
+    EXPECT_EQ(table_.TableName(), folder + "/zakazky.db");
+}
+
+// A failing file ends the scan: every earlier row has its result, the failing
+// row is the last one and has none, and no file is written but the ones that
+// earlier rows report as repaired.
+struct FailureCase {
+    const char* name;
+    std::function<void(const test::ScratchDir&)> plant;  // puts the failing file in place
+    const char* failingFile;
+    std::function<void()> expectRaised;                  // rethrows into the right EXPECT
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class FailureMidScan : public ScanTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailureMidScan, StopsAtTheFailingFileAndWritesNothingElse)
+{
+    const FailureCase& c = GetParam();
+    test::ScratchDir dir;
+    test::CopyFolder(test::CorpusDir() / "sislfv", dir.Path());
+    c.plant(dir);
+    const auto before = Snapshot(dir.Path());
+
+    RecordedRows rows;
+    std::string message;
+    try {
+        ScanAndRepair(dir.Path().native(), table_, rows);
+        FAIL() << "the scan went through";
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+
+    ASSERT_FALSE(rows.rows.empty());
+    EXPECT_EQ(rows.rows.back().name, c.failingFile);
+    EXPECT_FALSE(rows.rows.back().result.has_value());
+    for (std::size_t i = 0; i + 1 < rows.rows.size(); ++i)
+        EXPECT_EQ(rows.rows[i].result, kResultOk) << rows.rows[i].name;
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+    EXPECT_NE(message, "");
+}
+
+}  // namespace
+}  // namespace ordwell
