@@ -1,5 +1,4 @@
 #include "engine/ErrorCodes.h"
-#include "platform/DBEngineError.h"
 #include "platform/Session.h"
 #include "platform/Table.h"
 #include "tests/engine/EngineTesting.h"
@@ -78,12 +77,8 @@ TEST_P(Corpus, GivesTheManifestsLastAutoInc)
     TTable table(session);
 
     if (!t.paradox) {
-        try {
-            test::LastAutoInc(table, path);
-            ADD_FAILURE() << "the engine opened a file of another kind";
-        } catch (const EDBEngineError& e) {
-            EXPECT_EQ(e.ErrorCode(), engine::kUnknownTableType) << e.Message();
-        }
+        EXPECT_EQ(test::RefusalOf([&] { test::LastAutoInc(table, path); }),
+                  test::TableRefusal(engine::kUnknownTableType, path, "File type 116 is not a Paradox file type."));
         return;
     }
 

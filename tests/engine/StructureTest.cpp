@@ -1,5 +1,4 @@
 #include "engine/ErrorCodes.h"
-#include "platform/DBEngineError.h"
 #include "platform/Session.h"
 #include "platform/Table.h"
 #include "tests/engine/EngineTesting.h"
@@ -132,13 +131,7 @@ TEST_P(TableStructure, LastAutoIncOrARefusalThatSaysWhy)
         EXPECT_EQ(test::LastAutoInc(table, path), c.value);
         return;
     }
-    try {
-        test::LastAutoInc(table, path);
-        ADD_FAILURE() << "the table was not refused";
-    } catch (const EDBEngineError& e) {
-        EXPECT_EQ(e.ErrorCode(), c.code);
-        EXPECT_EQ(e.Message(), std::string(engine::ErrorText(c.code)) + "\nFile: " + path + "\n" + c.detail);
-    }
+    EXPECT_EQ(test::RefusalOf([&] { test::LastAutoInc(table, path); }), test::TableRefusal(c.code, path, c.detail));
     EXPECT_FALSE(table.Active());
 }
 
@@ -221,22 +214,16 @@ TEST_P(TablePath, IsRefusedWithoutWaiting)
     Session session({test::BuiltEngineFolder()});
     TTable table(session);
     table.SetTableName(path);
-    try {
-        table.SetActive(true);
-        ADD_FAILURE() << "the path was not refused";
-    } catch (const EDBEngineError& e) {
-        EXPECT_EQ(e.ErrorCode(), c.code);
-        EXPECT_EQ(e.Message(), std::string(engine::ErrorText(c.code)) + "\nFile: " + path + c.detail);
-    }
+    EXPECT_EQ(test::RefusalOf([&] { table.SetActive(true); }), test::TableRefusal(c.code, path, c.detail));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TablePath,
     testing::Values(PathCase {"Missing", [](const std::string&) {}, engine::kNoSuchTable, ""},
                     PathCase {"Fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
-                              engine::kUnknownTableType, "\nThe path names no regular file."},
+                              engine::kUnknownTableType, "The path names no regular file."},
                     PathCase {"Folder", [](const std::string& p) { std::filesystem::create_directory(p); },
-                              engine::kUnknownTableType, "\nThe path names no regular file."}),
+                              engine::kUnknownTableType, "The path names no regular file."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

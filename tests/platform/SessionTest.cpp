@@ -1,3 +1,4 @@
+#include "engine/EngineApi.h"
 #include "platform/DBEngineError.h"
 #include "platform/Session.h"
 #include "platform/Table.h"
@@ -10,8 +11,6 @@
 
 namespace ordwell {
 namespace {
-
-constexpr const char* kLibraryName = "libordwell-engine.so";
 
 std::string CorpusCopy(const test::ScratchDir& dir)
 {
@@ -28,7 +27,7 @@ std::string EmptyFolder(const test::ScratchDir& dir, const std::string& name)
 std::string FolderWithBrokenLibrary(const test::ScratchDir& dir)
 {
     const std::string folder = EmptyFolder(dir, "broken");
-    test::WriteAll(folder + "/" + kLibraryName, test::Pattern(4096));
+    test::WriteAll(folder + "/" + ORDWELL_ENGINE_LIBRARY, test::Pattern(4096));
     return folder;
 }
 
@@ -56,13 +55,8 @@ TEST_P(EngineStart, UsesTheFirstFolderHoldingTheLibrary)
         EXPECT_EQ(test::LastAutoInc(table, path), 3);
         return;
     }
-    try {
-        test::LastAutoInc(table, path);
-        ADD_FAILURE() << "the engine started";
-    } catch (const EDBEngineError& e) {
-        EXPECT_EQ(e.ErrorCode(), c.failure);
-        EXPECT_EQ(e.Message(), EngineStartFailureText(c.failure));
-    }
+    EXPECT_EQ(test::RefusalOf([&] { test::LastAutoInc(table, path); }),
+              (test::Refusal {c.failure, EngineStartFailureText(c.failure)}));
     EXPECT_FALSE(table.Active());
 }
 
@@ -89,7 +83,7 @@ TEST(EngineStart, AFailedStartIsTriedAgainAtTheNextOpen)
     TTable table(session);
     EXPECT_THROW(test::LastAutoInc(table, path), EDBEngineError);
 
-    std::filesystem::copy_file(test::BuiltEngineFolder() + "/" + kLibraryName, folder + "/" + kLibraryName);
+    std::filesystem::copy_file(test::BuiltEngineFolder() + "/" + ORDWELL_ENGINE_LIBRARY, folder + "/" + ORDWELL_ENGINE_LIBRARY);
     EXPECT_EQ(test::LastAutoInc(table, path), 3);
 }
 

@@ -64,13 +64,7 @@ TEST_P(PasswordFlow, AsksUntilTheEngineAdmitsOrTheUserCancels)
     if (c.refusal == 0) {
         EXPECT_EQ(test::LastAutoInc(table, path), 4);
     } else {
-        try {
-            test::LastAutoInc(table, path);
-            ADD_FAILURE() << "the table opened";
-        } catch (const EDBEngineError& e) {
-            EXPECT_EQ(e.ErrorCode(), c.refusal);
-            EXPECT_EQ(e.Message(), std::string(engine::ErrorText(c.refusal)) + "\nFile: " + path);
-        }
+        EXPECT_EQ(test::RefusalOf([&] { test::LastAutoInc(table, path); }), test::TableRefusal(c.refusal, path));
         EXPECT_FALSE(table.Active());
     }
     EXPECT_EQ(asked_, std::vector<std::string>(c.answers.size(), path));
@@ -87,27 +81,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProtectedTables, WithoutAHookTheRefusalIsTheError)
 {
     TTable table(session_);
-    table.SetTableName(dir_.File("encrypted.db"));
-    try {
-        table.SetActive(true);
-        ADD_FAILURE() << "the table opened";
-    } catch (const EDBEngineError& e) {
-        EXPECT_EQ(e.ErrorCode(), engine::kNoTableRights);
-    }
+    const std::string path = dir_.File("encrypted.db");
+    EXPECT_EQ(test::RefusalOf([&] { test::LastAutoInc(table, path); }),
+              test::TableRefusal(engine::kNoTableRights, path));
 }
 
 TEST_F(ProtectedTables, AnEmptyPasswordIsRejected)
 {
     Script({""});
     TTable table(session_);
-    table.SetTableName(dir_.File("encrypted.db"));
-    try {
-        table.SetActive(true);
-        ADD_FAILURE() << "the table opened";
-    } catch (const EDBEngineError& e) {
-        EXPECT_EQ(e.ErrorCode(), engine::kInvalidPassword);
-        EXPECT_EQ(e.Message(), "Invalid password given.\nA password has 1 to 255 characters.");
-    }
+    EXPECT_EQ(test::RefusalOf([&] { test::LastAutoInc(table, dir_.File("encrypted.db")); }),
+              (test::Refusal {engine::kInvalidPassword, "Invalid password given.\nA password has 1 to 255 characters."}));
 }
 
 TEST_F(ProtectedTables, PasswordsGivenStayForTheRestOfTheRun)
@@ -146,13 +130,7 @@ TEST_P(TableSharing, OnlyAWriteLockMakesTheTableBusy)
         EXPECT_EQ(test::LastAutoInc(table, path), 3);
         return;
     }
-    try {
-        test::LastAutoInc(table, path);
-        ADD_FAILURE() << "the table opened";
-    } catch (const EDBEngineError& e) {
-        EXPECT_EQ(e.ErrorCode(), engine::kTableBusy);
-        EXPECT_EQ(e.Message(), "Table is busy.\nFile: " + path);
-    }
+    EXPECT_EQ(test::RefusalOf([&] { test::LastAutoInc(table, path); }), test::TableRefusal(engine::kTableBusy, path));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TableSharing,
