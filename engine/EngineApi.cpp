@@ -8,11 +8,6 @@
 #include <string>
 #include <vector>
 
-using ordwell::engine::Cursor;
-using ordwell::engine::ErrorCode;
-using ordwell::engine::Failure;
-using ordwell::engine::FieldCode;
-
 struct OwSession {
     ordwell::engine::Passwords passwords;
     std::vector<std::string> errorLines;
@@ -23,7 +18,7 @@ struct OwCursor {
 
     OwSession& session;
     const std::string path;
-    Cursor cursor;
+    ordwell::engine::Cursor cursor;
 };
 
 namespace {
