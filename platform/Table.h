@@ -29,6 +29,7 @@ enum class TFieldType {
     ftGraphic,
 };
 
+class Session;
 class TTable;
 
 // One column of the open table, reading the current record.
@@ -36,7 +37,8 @@ class TField {
 public:
     TFieldType DataType() const { return dataType_; }
     // The current record's value as a signed 32-bit integer; 0 when there is no
-    // current record or the value is blank.
+    // current record or the value is blank. Throws EDBEngineError for a field
+    // that holds no integer.
     std::int32_t AsInteger() const;
 
 private:
@@ -53,6 +55,8 @@ private:
 class TTable {
 public:
     TTable();
+    // Through another session, which must outlive the table.
+    explicit TTable(Session& session);
     ~TTable();
     TTable(const TTable&) = delete;
     TTable& operator=(const TTable&) = delete;
@@ -63,20 +67,26 @@ public:
 
     bool Active() const;
     // Opening loads the engine on first use and throws EDBEngineError when the
-    // engine refuses; closing a closed table does nothing.
+    // engine refuses. A table that refuses every password given so far asks
+    // the session's password hook and tries again with each password it
+    // returns; a cancel turns the refusal into the exception. Opening an open
+    // table and closing a closed one do nothing.
     void SetActive(bool active);
 
     // Makes the last record in the table's default order current (none when
-    // the table is empty).
+    // the table is empty). Throws EDBEngineError when the table is damaged.
     void Last();
 
+    // 0 while closed.
     int FieldCount() const;
+    // Throws Exception for an index outside 0 .. FieldCount() - 1.
     TField& Fields(int index);
 
 private:
     friend class TField;
     struct Open;  // the engine's handle and what it told us of the table
 
+    Session* session_;
     std::string tableName_;
     std::unique_ptr<Open> open_;
     std::vector<TField> fields_;

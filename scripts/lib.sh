@@ -33,3 +33,28 @@ configure_and_build() {
     fi
     cmake --build "$dir" -j"$(nproc)" -- --no-print-directory >/dev/null
 }
+
+# fuzz_engine <seconds> [libFuzzer options...]: builds the engine's fuzz target
+# with clang in build/fuzz and runs it, seeded with the corpus tables, for that
+# long. Fails on any crash, hang, leak or undefined behaviour; the input that
+# caused it is left in build/fuzz/crashes/.
+fuzz_engine() {
+    local seconds=$1
+    shift
+    local dir="$ORDWELL_ROOT/build/fuzz"
+    local corpus="$ORDWELL_ROOT/../shared/corpus"
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        CC=clang CXX=clang++ cmake -S "$ORDWELL_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DORDWELL_GUI=OFF -DORDWELL_TESTS=OFF -DORDWELL_FUZZ=ON >/dev/null
+    fi
+    cmake --build "$dir" --target engine_fuzzer -j"$(nproc)" -- --no-print-directory >/dev/null
+    mkdir -p "$dir/found" "$dir/crashes"
+    find "$corpus" -iname '*.db' -type f | paste -sd, - >"$dir/seeds.txt"
+    echo "Fuzzing the engine for $seconds seconds"
+    if ! "$dir/bin/engine_fuzzer" -max_total_time="$seconds" -timeout=10 -detect_leaks=1 -max_len=65536 \
+            -seed_inputs=@"$dir/seeds.txt" -artifact_prefix="$dir/crashes/" "$@" "$dir/found" \
+            >"$dir/last-run.log" 2>&1; then
+        tail -n 60 "$dir/last-run.log"
+        return 1
+    fi
+}

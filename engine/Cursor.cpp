@@ -1,0 +1,63 @@
+#include "engine/Cursor.h"
+
+#include "engine/DataBlocks.h"
+#include "engine/Failure.h"
+#include "engine/Passwords.h"
+
+namespace ordwell::engine {
+namespace {
+
+// Integers are stored big-endian with the sign bit inverted; all bytes zero
+// is a blank value.
+std::int32_t DecodeInteger(std::span<const std::uint8_t> bytes)
+{
+    std::uint32_t raw = 0;
+    for (std::uint8_t byte : bytes)
+        raw = raw << 8 | byte;
+    if (raw == 0)
+        return 0;
+    // Inverting the sign bit added half the range; taking it away again also
+    // sign-extends from the field's width.
+    const std::uint32_t half = std::uint32_t {1} << (8 * bytes.size() - 1);
+    return static_cast<std::int32_t>(raw - half);
+}
+
+}  // namespace
+
+Cursor::Cursor(const std::string& path, const Passwords& passwords) : file_(path), header_(ReadTableHeader(file_))
+{
+    if (header_.passwordKey != 0 && !passwords.Admit(header_.passwordKey))
+        throw Failure(kNoTableRights);
+}
+
+void Cursor::MoveToLast()
+{
+    record_.clear();
+    const DataBlocks blocks(file_, header_);
+    const std::optional<RecordPlace> last = FindLastRecord(blocks, header_);
+    if (!last)
+        return;
+    std::vector<std::uint8_t> record(header_.recordSize);
+    blocks.Read(last->block, last->offset, record);
+    record_ = std::move(record);
+}
+
+const FieldLayout& Cursor::Field(std::size_t index) const
+{
+    if (index >= header_.fields.size())
+        throw Failure(kInvalidParameter, "There is no field " + std::to_string(index + 1) + " in a table of "
+                                             + std::to_string(header_.fields.size()) + ".");
+    return header_.fields[index];
+}
+
+std::int32_t Cursor::ReadInteger(std::size_t field) const
+{
+    const FieldLayout& layout = Field(field);
+    if (layout.code != FieldCode::Short && layout.code != FieldCode::Long && layout.code != FieldCode::AutoInc)
+        throw Failure(kInvalidFieldType, "Field " + std::to_string(field + 1) + " holds no integer.");
+    if (record_.empty())
+        return 0;
+    return DecodeInteger(std::span(record_).subspan(layout.offset, layout.size));
+}
+
+}  // namespace ordwell::engine

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/TableFile.h"
+#include "engine/TableHeader.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ordwell::engine {
+
+class Passwords;
+
+// An open table and its current record.
+class Cursor {
+public:
+    // Opens and validates the table; an encrypted table must be admitted by
+    // one of the passwords. Throws Failure.
+    Cursor(const std::string& path, const Passwords& passwords);
+
+    std::size_t FieldCount() const { return header_.fields.size(); }
+    // Throws Failure for an index past the last field.
+    const FieldLayout& Field(std::size_t index) const;
+    // Reads the last record in default order, or leaves none current when the
+    // table holds no record. Throws Failure.
+    void MoveToLast();
+    // The current record's value of an integer field; 0 when it is blank or no
+    // record is current. Throws Failure for a field of another type.
+    std::int32_t ReadInteger(std::size_t field) const;
+
+private:
+    TableFile file_;
+    TableHeader header_;
+    std::vector<std::uint8_t> record_;  // empty: no current record
+};
+
+}  // namespace ordwell::engine

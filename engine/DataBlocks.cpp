@@ -1,0 +1,111 @@
+#include "engine/DataBlocks.h"
+
+#include "engine/Crypt.h"
+#include "engine/Failure.h"
+#include "engine/LittleEndian.h"
+#include "engine/TableFile.h"
+#include "engine/TableHeader.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace ordwell::engine {
+namespace {
+
+constexpr std::uint32_t kBlockHeaderSize = 6;
+
+struct BlockHeader {
+    std::uint16_t next;
+    std::int16_t fill;  // offset of the last record from the records' start; negative: none
+};
+
+}  // namespace
+
+DataBlocks::DataBlocks(const TableFile& file, const TableHeader& header)
+    : file_(file), header_(header),
+      count_((file.Length() - header.headerSize + header.blockSize - 1) / header.blockSize)
+{
+}
+
+std::uint64_t DataBlocks::Start(std::uint16_t block) const
+{
+    return header_.headerSize + std::uint64_t {block - 1u} * header_.blockSize;
+}
+
+void DataBlocks::RequireInFile(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const
+{
+    std::uint64_t end = offset + std::uint64_t {length};
+    if (header_.passwordKey != 0)
+        end = (end + kCryptPieceSize - 1) / kCryptPieceSize * kCryptPieceSize;
+    if (Start(block) + end > file_.Length())
+        throw Failure(kCorruptFile, "Block " + std::to_string(block) + " needs the file up to byte "
+                                        + std::to_string(Start(block) + end) + ", but the file ends at byte "
+                                        + std::to_string(file_.Length()) + ".");
+}
+
+void DataBlocks::Read(std::uint16_t block, std::uint32_t offset, std::span<std::uint8_t> into) const
+{
+    RequireInFile(block, offset, static_cast<std::uint32_t>(into.size()));
+    if (header_.passwordKey == 0) {
+        file_.ReadAt(Start(block) + offset, into);
+        return;
+    }
+    std::size_t done = 0;
+    while (done < into.size()) {
+        const std::uint32_t at = offset + static_cast<std::uint32_t>(done);
+        const unsigned index = at / kCryptPieceSize;
+        CryptPiece piece {};
+        file_.ReadAt(Start(block) + std::uint64_t {index} * kCryptPieceSize, piece);
+        DecryptBlockPiece(piece, header_.passwordKey, block, index);
+        const std::size_t from = at % kCryptPieceSize;
+        const std::size_t count = std::min(kCryptPieceSize - from, into.size() - done);
+        std::copy_n(piece.begin() + from, count, into.begin() + done);
+        done += count;
+    }
+}
+
+std::optional<RecordPlace> FindLastRecord(const DataBlocks& blocks, const TableHeader& header)
+{
+    const std::uint64_t count = blocks.Count();
+    // Block numbers have 16 bits, which bounds the map however long the file.
+    std::vector<bool> visited(std::min<std::uint64_t>(count, std::numeric_limits<std::uint16_t>::max()) + 1);
+    const std::int32_t maxFill = static_cast<std::int32_t>(header.blockSize - kBlockHeaderSize - header.recordSize);
+
+    std::optional<RecordPlace> last;
+    std::uint16_t previous = 0;
+    for (std::uint16_t block = header.firstBlock; block != 0;) {
+        const auto refuse = [&](const std::string& why) {
+            const std::string where = previous == 0 ? "The first block " + std::to_string(block)
+                                                    : "Block " + std::to_string(previous) + " links to block "
+                                                          + std::to_string(block) + ", which";
+            throw Failure(kCorruptFile, where + why);
+        };
+        if (block > count)
+            refuse(" lies beyond the " + std::to_string(count) + " blocks in the file.");
+        if (visited[block])
+            refuse(" comes earlier in the chain: the chain loops.");
+        visited[block] = true;
+
+        std::array<std::uint8_t, kBlockHeaderSize> bytes {};
+        blocks.Read(block, 0, bytes);
+        const BlockHeader links {ReadU16(bytes, 0), ReadS16(bytes, 4)};
+        if (links.fill >= 0) {
+            if (links.fill % header.recordSize != 0 || links.fill > maxFill)
+                throw Failure(kCorruptFile, "Block " + std::to_string(block) + " puts its last record at byte "
+                                                + std::to_string(links.fill) + ", which is not a multiple of "
+                                                + std::to_string(header.recordSize) + " from 0 to "
+                                                + std::to_string(maxFill) + ".");
+            const auto fill = static_cast<std::uint32_t>(links.fill);
+            blocks.RequireInFile(block, kBlockHeaderSize, fill + header.recordSize);
+            last = RecordPlace {block, kBlockHeaderSize + fill};
+        }
+        previous = block;
+        block = links.next;
+    }
+    return last;
+}
+
+}  // namespace ordwell::engine

@@ -1,0 +1,175 @@
+#include "engine/EngineApi.h"
+
+#include "engine/Cursor.h"
+#include "engine/Failure.h"
+#include "engine/Passwords.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+struct OwSession {
+    ordwell::engine::Passwords passwords;
+    std::vector<std::string> errorLines;
+};
+
+struct OwCursor {
+    OwCursor(OwSession& owner, const char* tablePath) : session(owner), path(tablePath), cursor(path, owner.passwords) {}
+
+    OwSession& session;
+    const std::string path;
+    ordwell::engine::Cursor cursor;
+};
+
+namespace {
+
+using namespace ordwell::engine;
+
+OwResult Record(OwSession* session, ErrorCode code, const char* path, const std::vector<std::string>& details) noexcept
+{
+    if (!session)
+        return code;
+    try {
+        session->errorLines.assign({ErrorText(code)});
+        if (path)
+            session->errorLines.push_back(std::string("File: ") + path);
+        session->errorLines.insert(session->errorLines.end(), details.begin(), details.end());
+    } catch (const std::bad_alloc&) {
+        session->errorLines.clear();
+    }
+    return code;
+}
+
+// Runs one call of the interface: a refusal inside becomes its code and lines.
+template <typename Body>
+OwResult Guarded(OwSession* session, const char* path, Body body) noexcept
+{
+    try {
+        body();
+        if (session)
+            session->errorLines.clear();
+        return kSuccess;
+    } catch (const Failure& failure) {
+        return Record(session, failure.Code(), path, failure.Details());
+    } catch (const std::bad_alloc&) {
+        return Record(session, kNoMemory, path, {});
+    }
+}
+
+OwResult Guarded(OwCursor* cursor, auto body) noexcept
+{
+    if (!cursor)
+        return kInvalidParameter;
+    return Guarded(&cursor->session, cursor->path.c_str(), body);
+}
+
+OwFieldDesc Describe(const FieldLayout& field)
+{
+    const auto described = [&](OwFieldKind kind, OwFieldSubKind subKind = OW_SUB_NONE) {
+        return OwFieldDesc {static_cast<std::uint16_t>(kind), static_cast<std::uint16_t>(subKind), field.size,
+                            field.offset};
+    };
+    switch (field.code) {
+    case FieldCode::Alpha: return described(OW_FIELD_STRING);
+    case FieldCode::Date: return described(OW_FIELD_DATE);
+    case FieldCode::Short: return described(OW_FIELD_INT16);
+    case FieldCode::Long: return described(OW_FIELD_INT32);
+    case FieldCode::Money: return described(OW_FIELD_FLOAT, OW_SUB_MONEY);
+    case FieldCode::Number: return described(OW_FIELD_FLOAT);
+    case FieldCode::Logical: return described(OW_FIELD_BOOL);
+    case FieldCode::Memo: return described(OW_FIELD_BLOB, OW_SUB_MEMO);
+    case FieldCode::Blob: return described(OW_FIELD_BLOB, OW_SUB_BINARY);
+    case FieldCode::FormattedMemo: return described(OW_FIELD_BLOB, OW_SUB_FMTMEMO);
+    case FieldCode::Ole: return described(OW_FIELD_BLOB, OW_SUB_OLE);
+    case FieldCode::Graphic: return described(OW_FIELD_BLOB, OW_SUB_GRAPHIC);
+    case FieldCode::Time: return described(OW_FIELD_TIME);
+    case FieldCode::Timestamp: return described(OW_FIELD_TIMESTAMP);
+    case FieldCode::AutoInc: return described(OW_FIELD_INT32, OW_SUB_AUTOINC);
+    case FieldCode::Bcd: return described(OW_FIELD_BCD);
+    case FieldCode::Bytes: return described(OW_FIELD_BYTES);
+    }
+    return described(OW_FIELD_UNKNOWN);
+}
+
+OwResult StartSession(OwSession** session) noexcept
+{
+    if (!session)
+        return kInvalidParameter;
+    *session = new (std::nothrow) OwSession;
+    return *session ? kSuccess : kNoMemory;
+}
+
+void EndSession(OwSession* session) noexcept
+{
+    delete session;
+}
+
+OwResult AddPassword(OwSession* session, const char* password, std::uint32_t length) noexcept
+{
+    if (!session || (!password && length != 0))
+        return kInvalidParameter;
+    return Guarded(session, nullptr, [&] {
+        session->passwords.Add({reinterpret_cast<const std::uint8_t*>(password), length});
+    });
+}
+
+OwResult OpenTable(OwSession* session, const char* path, OwCursor** cursor) noexcept
+{
+    if (!session || !path || !cursor)
+        return kInvalidParameter;
+    *cursor = nullptr;
+    return Guarded(session, path, [&] { *cursor = new OwCursor(*session, path); });
+}
+
+void CloseTable(OwCursor* cursor) noexcept
+{
+    delete cursor;
+}
+
+std::uint16_t FieldCount(const OwCursor* cursor) noexcept
+{
+    return cursor ? static_cast<std::uint16_t>(cursor->cursor.FieldCount()) : 0;
+}
+
+OwResult DescribeField(OwCursor* cursor, std::uint16_t index, OwFieldDesc* field) noexcept
+{
+    if (!field)
+        return kInvalidParameter;
+    return Guarded(cursor, [&] { *field = Describe(cursor->cursor.Field(index)); });
+}
+
+OwResult MoveToLast(OwCursor* cursor) noexcept
+{
+    return Guarded(cursor, [&] { cursor->cursor.MoveToLast(); });
+}
+
+OwResult ReadInteger(OwCursor* cursor, std::uint16_t index, std::int32_t* value) noexcept
+{
+    if (!value)
+        return kInvalidParameter;
+    return Guarded(cursor, [&] { *value = cursor->cursor.ReadInteger(index); });
+}
+
+std::uint32_t ErrorLineCount(const OwSession* session) noexcept
+{
+    return session ? static_cast<std::uint32_t>(session->errorLines.size()) : 0;
+}
+
+const char* ErrorLine(const OwSession* session, std::uint32_t index) noexcept
+{
+    if (!session || index >= session->errorLines.size())
+        return nullptr;
+    return session->errorLines[index].c_str();
+}
+
+constexpr OwEngineApi kApi = {
+    ORDWELL_ENGINE_ABI, StartSession, EndSession, AddPassword, OpenTable, CloseTable, FieldCount,
+    DescribeField,      MoveToLast,   ReadInteger, ErrorLineCount, ErrorLine,
+};
+
+}  // namespace
+
+const OwEngineApi* OrdwellEngineEntry(void)
+{
+    return &kApi;
+}

@@ -1,0 +1,91 @@
+#ifndef ORDWELL_ENGINE_API_H
+#define ORDWELL_ENGINE_API_H
+
+/* The engine library's whole interface: one exported function that hands out a
+ * table of plain C functions. Nothing but integers, C strings and opaque
+ * handles crosses it, and no exception ever leaves the library. */
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* 0 on success, otherwise one of the codes listed in engine/ErrorCodes.h. */
+typedef uint16_t OwResult;
+
+typedef struct OwSession OwSession; /* passwords given and the last error */
+typedef struct OwCursor OwCursor;   /* one open table */
+
+/* How the engine describes a column: a kind, refined by a sub-kind. */
+enum OwFieldKind {
+    OW_FIELD_UNKNOWN,
+    OW_FIELD_STRING,
+    OW_FIELD_DATE,
+    OW_FIELD_INT16,
+    OW_FIELD_INT32,
+    OW_FIELD_FLOAT,
+    OW_FIELD_BOOL,
+    OW_FIELD_BLOB,
+    OW_FIELD_TIME,
+    OW_FIELD_TIMESTAMP,
+    OW_FIELD_BCD,
+    OW_FIELD_BYTES
+};
+
+enum OwFieldSubKind {
+    OW_SUB_NONE,
+    OW_SUB_MONEY,   /* FLOAT */
+    OW_SUB_AUTOINC, /* INT32 */
+    OW_SUB_MEMO,    /* BLOB from here on */
+    OW_SUB_BINARY,
+    OW_SUB_FMTMEMO,
+    OW_SUB_OLE,
+    OW_SUB_GRAPHIC
+};
+
+typedef struct OwFieldDesc {
+    uint16_t kind;    /* enum OwFieldKind */
+    uint16_t subKind; /* enum OwFieldSubKind */
+    uint16_t size;    /* bytes in the record */
+    uint16_t offset;  /* from the start of the record */
+} OwFieldDesc;
+
+/* Raised whenever the table below changes incompatibly. */
+#define ORDWELL_ENGINE_ABI 1u
+
+typedef struct OwEngineApi {
+    uint32_t abi;
+
+    OwResult (*startSession)(OwSession** session);
+    void (*endSession)(OwSession* session);
+    /* The session keeps the password's checksum, never the password. */
+    OwResult (*addPassword)(OwSession* session, const char* password, uint32_t length);
+
+    /* Opens read-only under a shared lock held until closeTable. */
+    OwResult (*openTable)(OwSession* session, const char* path, OwCursor** cursor);
+    void (*closeTable)(OwCursor* cursor);
+
+    uint16_t (*fieldCount)(const OwCursor* cursor);
+    OwResult (*describeField)(OwCursor* cursor, uint16_t index, OwFieldDesc* field);
+    /* Makes the last record in default order current; none when empty. */
+    OwResult (*moveToLast)(OwCursor* cursor);
+    /* 0 for a blank value and when there is no current record. */
+    OwResult (*readInteger)(OwCursor* cursor, uint16_t index, int32_t* value);
+
+    /* The last failure of a call on this session or one of its cursors: its
+     * description first, then context lines. Valid until the next call. */
+    uint32_t (*errorLineCount)(const OwSession* session);
+    const char* (*errorLine)(const OwSession* session, uint32_t index);
+} OwEngineApi;
+
+#define ORDWELL_ENGINE_ENTRY "OrdwellEngineEntry"
+#define ORDWELL_ENGINE_LIBRARY "libordwell-engine.so"
+
+__attribute__((visibility("default"))) const OwEngineApi* OrdwellEngineEntry(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,209 @@
+#include "engine/TableHeader.h"
+
+#include "engine/Failure.h"
+#include "engine/LittleEndian.h"
+#include "engine/TableFile.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace ordwell::engine {
+namespace {
+
+// Offsets in the fixed header.
+constexpr std::size_t kRecordSize = 0x00;
+constexpr std::size_t kHeaderSize = 0x02;
+constexpr std::size_t kFileType = 0x04;
+constexpr std::size_t kBlockSizeCode = 0x05;
+constexpr std::size_t kFirstBlock = 0x0E;
+constexpr std::size_t kFieldCount = 0x21;
+constexpr std::size_t kKeyFieldCount = 0x23;
+constexpr std::size_t kOldPasswordKey = 0x25;
+constexpr std::size_t kVersion = 0x39;
+constexpr std::size_t kFixedPartEnd = 0x58;
+// From this version on an extension header follows the fixed part.
+constexpr std::size_t kNewPasswordKey = 0x5C;
+constexpr std::size_t kExtendedPartEnd = 0x78;
+constexpr std::uint8_t kFirstExtendedVersion = 5;
+constexpr std::uint8_t kLongNameSlotVersion = 12;
+// What the extended versions keep at the old key's place.
+constexpr std::uint32_t kKeyElsewhere = 0xFF00FF00;
+
+constexpr std::uint8_t kKeyedTable = 0;
+constexpr std::uint8_t kUnkeyedTable = 2;
+constexpr std::uint8_t kLastIndexFileType = 8;
+constexpr std::uint8_t kFirstVersion = 3;
+constexpr std::uint8_t kLastVersion = 12;
+constexpr unsigned kMaxBlockSizeCode = 32;
+constexpr std::size_t kBlockHeaderSize = 6;
+constexpr unsigned kMaxFields = 255;
+
+struct TypeRule {
+    FieldCode code;
+    std::uint8_t minSize;
+    std::uint8_t maxSize;
+    std::uint8_t recordBytes;  // 0: as many as the size byte says
+};
+
+constexpr std::array kTypeRules = {
+    TypeRule {FieldCode::Alpha, 1, 255, 0},      TypeRule {FieldCode::Date, 4, 4, 0},
+    TypeRule {FieldCode::Short, 2, 2, 0},        TypeRule {FieldCode::Long, 4, 4, 0},
+    TypeRule {FieldCode::Money, 8, 8, 0},        TypeRule {FieldCode::Number, 8, 8, 0},
+    TypeRule {FieldCode::Logical, 1, 1, 0},      TypeRule {FieldCode::Memo, 10, 255, 0},
+    TypeRule {FieldCode::Blob, 10, 255, 0},      TypeRule {FieldCode::FormattedMemo, 10, 255, 0},
+    TypeRule {FieldCode::Ole, 10, 255, 0},       TypeRule {FieldCode::Graphic, 10, 255, 0},
+    TypeRule {FieldCode::Time, 4, 4, 0},         TypeRule {FieldCode::Timestamp, 8, 8, 0},
+    TypeRule {FieldCode::AutoInc, 4, 4, 0},      // the size byte of BCD counts decimals
+    TypeRule {FieldCode::Bcd, 0, 255, 17},       TypeRule {FieldCode::Bytes, 1, 255, 0},
+};
+
+std::string Hex(unsigned value, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+    return text;
+}
+
+[[noreturn]] void Refuse(ErrorCode code, const std::string& detail)
+{
+    throw Failure(code, detail);
+}
+
+void CheckKind(std::span<const std::uint8_t> fixed)
+{
+    const unsigned fileType = fixed[kFileType];
+    if (fileType != kKeyedTable && fileType != kUnkeyedTable)
+        Refuse(kUnknownTableType, fileType <= kLastIndexFileType
+                                      ? "File type " + std::to_string(fileType) + " is an index, not a table."
+                                      : "File type " + std::to_string(fileType) + " is not a Paradox file type.");
+    const unsigned version = fixed[kVersion];
+    if (version < kFirstVersion || version > kLastVersion)
+        Refuse(kUnknownTableType, "Version byte " + std::to_string(version) + " is outside "
+                                      + std::to_string(kFirstVersion) + " to " + std::to_string(kLastVersion) + ".");
+}
+
+// Checks everything in the fixed part and fills in what it holds; returns the
+// offset of the first field descriptor.
+std::size_t ReadFixedPart(std::span<const std::uint8_t> fixed, std::uint64_t fileLength, TableHeader& header)
+{
+    CheckKind(fixed);
+    const bool keyed = fixed[kFileType] == kKeyedTable;
+    const std::size_t descriptors = fixed[kVersion] >= kFirstExtendedVersion ? kExtendedPartEnd : kFixedPartEnd;
+
+    header.headerSize = ReadU16(fixed, kHeaderSize);
+    if (header.headerSize > fileLength)
+        Refuse(kCorruptHeader, "Header size " + std::to_string(header.headerSize) + " is beyond the end of the file at "
+                                   + std::to_string(fileLength) + " bytes.");
+
+    const unsigned blockSizeCode = fixed[kBlockSizeCode];
+    if (blockSizeCode < 1 || blockSizeCode > kMaxBlockSizeCode)
+        Refuse(kCorruptHeader, "Block size code " + std::to_string(blockSizeCode) + " is outside 1 to "
+                                   + std::to_string(kMaxBlockSizeCode) + ".");
+    header.blockSize = blockSizeCode * 1024u;
+
+    header.recordSize = ReadU16(fixed, kRecordSize);
+    const std::uint32_t maxRecordSize = header.blockSize - kBlockHeaderSize;
+    if (header.recordSize < 1 || header.recordSize > maxRecordSize)
+        Refuse(kCorruptHeader, "Record size " + std::to_string(header.recordSize) + " is outside 1 to "
+                                   + std::to_string(maxRecordSize) + ".");
+
+    const unsigned fieldCount = ReadU16(fixed, kFieldCount);
+    if (fieldCount < 1 || fieldCount > kMaxFields)
+        Refuse(kCorruptHeader, "Field count " + std::to_string(fieldCount) + " is outside 1 to "
+                                   + std::to_string(kMaxFields) + ".");
+    const unsigned keyFieldCount = ReadU16(fixed, kKeyFieldCount);
+    if (keyFieldCount > fieldCount)
+        Refuse(kCorruptHeader, "Key field count " + std::to_string(keyFieldCount) + " exceeds the field count "
+                                   + std::to_string(fieldCount) + ".");
+    if (keyed != (keyFieldCount > 0))
+        Refuse(kCorruptHeader, keyed ? "A keyed table has no key fields."
+                                     : "An unkeyed table has " + std::to_string(keyFieldCount) + " key fields.");
+
+    if (header.headerSize < descriptors + 2 * fieldCount)
+        Refuse(kCorruptHeader, "Header size " + std::to_string(header.headerSize) + " leaves no room for "
+                                   + std::to_string(fieldCount) + " field descriptors from byte "
+                                   + std::to_string(descriptors) + ".");
+    header.fields.resize(fieldCount);
+    header.firstBlock = ReadU16(fixed, kFirstBlock);
+    return descriptors;
+}
+
+void ReadFieldDescriptors(std::span<const std::uint8_t> bytes, std::size_t at, TableHeader& header)
+{
+    unsigned offset = 0;
+    for (std::size_t i = 0; i < header.fields.size(); ++i) {
+        const unsigned code = bytes[at + 2 * i];
+        const unsigned size = bytes[at + 2 * i + 1];
+        const TypeRule* rule = nullptr;
+        for (const TypeRule& candidate : kTypeRules)
+            if (static_cast<unsigned>(candidate.code) == code)
+                rule = &candidate;
+        if (!rule)
+            Refuse(kCorruptHeader, "Field " + std::to_string(i + 1) + " has the unknown type code " + Hex(code, 2) + ".");
+        if (size < rule->minSize || size > rule->maxSize)
+            Refuse(kCorruptHeader, "Field " + std::to_string(i + 1) + " of type " + Hex(code, 2) + " has size "
+                                       + std::to_string(size) + ", outside " + std::to_string(rule->minSize)
+                                       + " to " + std::to_string(rule->maxSize) + ".");
+        const unsigned recordBytes = rule->recordBytes ? rule->recordBytes : size;
+        // At most 255 fields of at most 255 bytes: no overflow.
+        header.fields[i] = {rule->code, static_cast<std::uint16_t>(recordBytes), static_cast<std::uint16_t>(offset)};
+        offset += recordBytes;
+    }
+    if (offset != header.recordSize)
+        Refuse(kCorruptHeader, "The field sizes add up to " + std::to_string(offset) + ", not to the record size "
+                                   + std::to_string(header.recordSize) + ".");
+}
+
+// The names themselves are not needed, but a name running past the header
+// shows that the header is not what its numbers claim.
+void CheckFieldNames(std::span<const std::uint8_t> bytes, std::size_t descriptors, unsigned version,
+                     std::size_t fieldCount)
+{
+    const std::size_t slot = version >= kLongNameSlotVersion ? 261 : 79;
+    std::size_t at = descriptors + 6 * fieldCount + 4 + slot;
+    for (std::size_t i = 0; i < fieldCount; ++i) {
+        while (at < bytes.size() && bytes[at] != 0)
+            ++at;
+        if (at >= bytes.size())
+            Refuse(kCorruptHeader, "The name of field " + std::to_string(i + 1) + " runs past the end of the header at byte "
+                                       + std::to_string(bytes.size()) + ".");
+        ++at;
+    }
+}
+
+std::uint32_t ReadPasswordKey(std::span<const std::uint8_t> bytes, unsigned version)
+{
+    const std::uint32_t oldKey = ReadU32(bytes, kOldPasswordKey);
+    if (version < kFirstExtendedVersion)
+        return oldKey;
+    if (oldKey != kKeyElsewhere && oldKey != 0)
+        Refuse(kCorruptHeader, "Bytes 37 to 40 hold " + Hex(oldKey, 8) + " where this version keeps "
+                                   + Hex(kKeyElsewhere, 8) + ".");
+    return ReadU32(bytes, kNewPasswordKey);
+}
+
+}  // namespace
+
+TableHeader ReadTableHeader(const TableFile& file)
+{
+    if (file.Length() < kFixedPartEnd)
+        Refuse(kCorruptHeader, "The file has " + std::to_string(file.Length()) + " bytes; a table header has at least "
+                                   + std::to_string(kFixedPartEnd) + ".");
+    std::array<std::uint8_t, kFixedPartEnd> fixed {};
+    file.ReadAt(0, fixed);
+    TableHeader header;
+    const std::size_t descriptors = ReadFixedPart(fixed, file.Length(), header);
+
+    // Bounded by the 16-bit header size, which lies inside the file. The file
+    // may change meanwhile, so what was checked above is not taken from here.
+    std::vector<std::uint8_t> bytes(header.headerSize);
+    file.ReadAt(0, bytes);
+    const unsigned version = fixed[kVersion];
+    ReadFieldDescriptors(bytes, descriptors, header);
+    CheckFieldNames(bytes, descriptors, version, header.fields.size());
+    header.passwordKey = ReadPasswordKey(bytes, version);
+    return header;
+}
+
+}  // namespace ordwell::engine

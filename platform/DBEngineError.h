@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Exceptions.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ordwell {
+
+// A failure reported by the database engine, or its failure to start.
+class EDBEngineError : public Exception {
+public:
+    // The message is the lines one per line, empty lines and repeats left out;
+    // "BDE error $xxxx" when no text is left.
+    EDBEngineError(std::uint16_t errorCode, const std::vector<std::string>& lines);
+
+    std::uint16_t ErrorCode() const noexcept { return errorCode_; }
+
+private:
+    std::uint16_t errorCode_;
+};
+
+// The message of an engine that could not be started.
+std::string EngineStartFailureText(std::uint16_t errorCode);
+
+}  // namespace ordwell

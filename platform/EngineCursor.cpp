@@ -1,0 +1,41 @@
+#include "platform/EngineCursor.h"
+
+#include "platform/EngineLibrary.h"
+
+namespace ordwell {
+
+EngineCursor::EngineCursor(const EngineLibrary& engine, const std::string& path) : engine_(engine)
+{
+    engine_.Check(engine_.Api().openTable(engine_.Session(), path.c_str(), &cursor_));
+}
+
+EngineCursor::~EngineCursor()
+{
+    engine_.Api().closeTable(cursor_);
+}
+
+int EngineCursor::FieldCount() const
+{
+    return engine_.Api().fieldCount(cursor_);
+}
+
+OwFieldDesc EngineCursor::Field(int index) const
+{
+    OwFieldDesc field {};
+    engine_.Check(engine_.Api().describeField(cursor_, static_cast<std::uint16_t>(index), &field));
+    return field;
+}
+
+void EngineCursor::MoveToLast()
+{
+    engine_.Check(engine_.Api().moveToLast(cursor_));
+}
+
+std::int32_t EngineCursor::ReadInteger(int index) const
+{
+    std::int32_t value = 0;
+    engine_.Check(engine_.Api().readInteger(cursor_, static_cast<std::uint16_t>(index), &value));
+    return value;
+}
+
+}  // namespace ordwell

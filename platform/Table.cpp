@@ -1,0 +1,120 @@
+#include "platform/Table.h"
+
+#include "engine/ErrorCodes.h"
+#include "platform/DBEngineError.h"
+#include "platform/EngineCursor.h"
+#include "platform/Exceptions.h"
+#include "platform/Session.h"
+#include "platform/SystemError.h"
+
+namespace ordwell {
+namespace {
+
+TFieldType FieldTypeOf(const OwFieldDesc& field)
+{
+    switch (field.kind) {
+    case OW_FIELD_STRING: return TFieldType::ftString;
+    case OW_FIELD_DATE: return TFieldType::ftDate;
+    case OW_FIELD_INT16: return TFieldType::ftSmallint;
+    case OW_FIELD_INT32: return field.subKind == OW_SUB_AUTOINC ? TFieldType::ftAutoInc : TFieldType::ftInteger;
+    case OW_FIELD_FLOAT: return field.subKind == OW_SUB_MONEY ? TFieldType::ftCurrency : TFieldType::ftFloat;
+    case OW_FIELD_BOOL: return TFieldType::ftBoolean;
+    case OW_FIELD_TIME: return TFieldType::ftTime;
+    case OW_FIELD_TIMESTAMP: return TFieldType::ftDateTime;
+    case OW_FIELD_BCD: return TFieldType::ftBCD;
+    case OW_FIELD_BYTES: return TFieldType::ftBytes;
+    case OW_FIELD_BLOB:
+        switch (field.subKind) {
+        case OW_SUB_MEMO: return TFieldType::ftMemo;
+        case OW_SUB_BINARY: return TFieldType::ftBlob;
+        case OW_SUB_FMTMEMO: return TFieldType::ftFmtMemo;
+        case OW_SUB_OLE: return TFieldType::ftParadoxOle;
+        case OW_SUB_GRAPHIC: return TFieldType::ftGraphic;
+        }
+        break;
+    }
+    return TFieldType::ftUnknown;
+}
+
+}  // namespace
+
+// The engine's handle on the open table.
+struct TTable::Open {
+    std::unique_ptr<EngineCursor> cursor;
+};
+
+std::int32_t TField::AsInteger() const
+{
+    if (!table_->open_)
+        return 0;
+    return table_->open_->cursor->ReadInteger(index_);
+}
+
+TTable::TTable() : TTable(Session::Default()) {}
+
+TTable::TTable(Session& session) : session_(&session) {}
+
+TTable::~TTable() = default;
+
+void TTable::SetTableName(const std::string& name)
+{
+    if (open_)
+        throw Exception("Cannot perform this operation on an open dataset");
+    tableName_ = name;
+}
+
+bool TTable::Active() const
+{
+    return open_ != nullptr;
+}
+
+void TTable::SetActive(bool active)
+{
+    if (!active) {
+        fields_.clear();
+        open_.reset();
+        return;
+    }
+    if (open_)
+        return;
+    const std::string path = ExpandFileName(tableName_);
+    std::unique_ptr<EngineCursor> cursor;
+    while (!cursor) {
+        try {
+            cursor = session_->OpenTable(path);
+        } catch (const EDBEngineError& refusal) {
+            if (refusal.ErrorCode() != engine::kNoTableRights)
+                throw;
+            const std::optional<std::string> password = session_->AskPassword(path);
+            if (!password)
+                throw;
+            session_->AddPassword(*password);
+        }
+    }
+    std::vector<TField> fields;
+    for (int i = 0; i < cursor->FieldCount(); ++i)
+        fields.push_back(TField(*this, i, FieldTypeOf(cursor->Field(i))));
+    open_ = std::make_unique<Open>(Open {std::move(cursor)});
+    fields_ = std::move(fields);
+}
+
+void TTable::Last()
+{
+    if (!open_)
+        throw Exception("Cannot perform this operation on a closed dataset");
+    open_->cursor->MoveToLast();
+}
+
+int TTable::FieldCount() const
+{
+    return static_cast<int>(fields_.size());
+}
+
+TField& TTable::Fields(int index)
+{
+    if (index < 0 || index >= FieldCount())
+        throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+    return fields_[static_cast<std::size_t>(index)];
+}
+
+}  // namespace ordwell

@@ -1,0 +1,54 @@
+#include "tests/engine/EngineTesting.h"
+
+#include "engine/ErrorCodes.h"
+#include "platform/DBEngineError.h"
+
+#include <filesystem>
+
+namespace ordwell::test {
+
+std::string BuiltEngineFolder()
+{
+    return std::filesystem::path(ORDWELL_BUILT_ENGINE).parent_path().native();
+}
+
+std::optional<std::int32_t> LastAutoInc(TTable& table, const std::string& path)
+{
+    struct Closer {
+        TTable& table;
+        ~Closer() { table.SetActive(false); }
+    } closer {table};
+    table.SetActive(false);
+    table.SetTableName(path);
+    table.SetActive(true);
+    table.Last();
+    for (int i = 0; i < table.FieldCount(); ++i)
+        if (table.Fields(i).DataType() == TFieldType::ftAutoInc)
+            return table.Fields(i).AsInteger();
+    return std::nullopt;
+}
+
+void PrintTo(const Refusal& refusal, std::ostream* out)
+{
+    *out << "code " << std::hex << refusal.code << std::dec << " \"" << refusal.message << "\"";
+}
+
+Refusal RefusalOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EDBEngineError& e) {
+        return {e.ErrorCode(), e.Message()};
+    }
+    return {};
+}
+
+Refusal TableRefusal(std::uint16_t code, const std::string& path, const std::string& detail)
+{
+    std::string message = std::string(engine::ErrorText(code)) + "\nFile: " + path;
+    if (!detail.empty())
+        message += "\n" + detail;
+    return {code, message};
+}
+
+}  // namespace ordwell::test

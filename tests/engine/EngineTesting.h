@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/Table.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace ordwell::test {
+
+// The folder of the engine library this build made, for sessions of a test's
+// own.
+std::string BuiltEngineFolder();
+
+// What the scan does with a table: open it, go to the last record and read the
+// first auto-increment field; nullopt when the table has none. The table is
+// closed again on every path.
+std::optional<std::int32_t> LastAutoInc(TTable& table, const std::string& path);
+
+// An EDBEngineError as a value that tests can compare.
+struct Refusal {
+    std::uint16_t code = 0;  // 0: nothing was thrown
+    std::string message;
+    bool operator==(const Refusal&) const = default;
+};
+void PrintTo(const Refusal& refusal, std::ostream* out);
+
+Refusal RefusalOf(const std::function<void()>& action);
+// The engine's refusal of the table at this path: its description, the file,
+// then the detail when there is one.
+Refusal TableRefusal(std::uint16_t code, const std::string& path, const std::string& detail = "");
+
+}  // namespace ordwell::test

@@ -1,0 +1,230 @@
+#include "engine/ErrorCodes.h"
+#include "platform/Session.h"
+#include "platform/Table.h"
+#include "tests/engine/EngineTesting.h"
+#include "tests/engine/TableBuilder.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+namespace ordwell {
+namespace {
+
+using test::Bytes;
+using test::PutU16;
+using test::PutU32;
+using test::TableBuilder;
+using Record = TableBuilder::Record;
+
+constexpr std::uint32_t kBlock2 = TableBuilder::kHeaderSize + TableBuilder::kBlockSize;
+
+// Either the value the scan reads, or the engine's refusal.
+struct StructureCase {
+    const char* name;
+    std::function<Bytes()> make;
+    std::int32_t value = 0;
+    std::uint16_t code = engine::kSuccess;
+    std::string detail;
+};
+
+void PrintTo(const StructureCase& c, std::ostream* out) { *out << c.name; }
+
+StructureCase Reads(const char* name, std::function<Bytes()> make, std::int32_t value)
+{
+    return {name, std::move(make), value, engine::kSuccess, ""};
+}
+
+StructureCase Refused(const char* name, std::function<Bytes()> make, engine::ErrorCode code, std::string detail)
+{
+    return {name, std::move(make), 0, code, std::move(detail)};
+}
+
+Bytes Truncated(Bytes bytes, std::size_t length)
+{
+    bytes.resize(length);
+    return bytes;
+}
+
+// Three records in block 1, then three more in block 2.
+Bytes TwoBlocks()
+{
+    TableBuilder table;
+    table.AddBlock(2, 0, {{1}, {2}, {3}});
+    table.AddBlock(0, 1, {{4}, {5}, {6}});
+    return table.Build();
+}
+
+Bytes ChainOrderDiffersFromFileOrder()
+{
+    TableBuilder table;
+    table.AddBlock(3, 0, {{1}, {2}});
+    table.AddBlock(0, 3, {{5}, {6}});
+    table.AddBlock(2, 1, {{7}, {8}});
+    return table.Build();
+}
+
+Bytes FreeBlockHoldsStaleHigherValues()
+{
+    TableBuilder table;
+    table.AddBlock(2, 0, {{1}, {2}});
+    table.AddBlock(0, 1, {{3}});
+    table.AddBlock(0, 2, {{100}, {101}}, true);
+    return table.Build();
+}
+
+Bytes EmptyBlocksInsideTheChain()
+{
+    TableBuilder table;
+    table.AddBlock(2, 0, {{1}, {2}});
+    table.AddBlock(3, 1, {});
+    table.AddBlock(4, 2, {{3}});
+    table.AddBlock(0, 3, {});
+    return table.Build();
+}
+
+Bytes OneRecord(Record record, std::vector<TableBuilder::Field> fields = {{TableBuilder::kAutoInc, 4}, {TableBuilder::kAlpha, 10}})
+{
+    TableBuilder table(std::move(fields));
+    table.AddBlock(0, 0, {{1}, std::move(record)});
+    return table.Build();
+}
+
+Bytes EmptiedTable()
+{
+    TableBuilder table;
+    table.AddBlock(0, 0, {});
+    return table.Build();
+}
+
+Bytes Chain(std::vector<std::uint16_t> nextLinks, std::uint16_t first = 1)
+{
+    TableBuilder table;
+    std::int32_t value = 0;
+    for (std::uint16_t next : nextLinks)
+        table.AddBlock(next, 0, {{++value}});
+    table.SetFirstBlock(first);
+    return table.Build();
+}
+
+Bytes Patched(std::function<void(Bytes&)> patch)
+{
+    Bytes bytes = TwoBlocks();
+    patch(bytes);
+    return bytes;
+}
+
+class TableStructure : public testing::TestWithParam<StructureCase> {};
+
+TEST_P(TableStructure, LastAutoIncOrARefusalThatSaysWhy)
+{
+    const StructureCase& c = GetParam();
+    test::ScratchDir dir;
+    const std::string path = dir.File("table.db");
+    test::WriteAll(path, c.make());
+    Session session({test::BuiltEngineFolder()});
+    TTable table(session);
+
+    if (c.code == engine::kSuccess) {
+        EXPECT_EQ(test::LastAutoInc(table, path), c.value);
+        return;
+    }
+    EXPECT_EQ(test::RefusalOf([&] { test::LastAutoInc(table, path); }), test::TableRefusal(c.code, path, c.detail));
+    EXPECT_FALSE(table.Active());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TableStructure,
+    testing::Values(
+        Reads("ChainOrderDiffersFromFileOrder", ChainOrderDiffersFromFileOrder, 6),
+        Reads("FreeBlockHoldsStaleHigherValues", FreeBlockHoldsStaleHigherValues, 3),
+        Reads("EmptyBlocksInsideTheChain", EmptyBlocksInsideTheChain, 3),
+        Reads("BlankValue", [] { return OneRecord({std::nullopt}); }, 0),
+        Reads("NegativeValue", [] { return OneRecord({-7}); }, -7),
+        Reads("TwoAutoIncFieldsFirstCounts",
+              [] { return OneRecord({7, 99}, {{TableBuilder::kAutoInc, 4}, {TableBuilder::kAutoInc, 4}}); }, 7),
+        Reads("AutoIncAfterALongIntegerField",
+              [] { return OneRecord({500, 8}, {{TableBuilder::kLong, 4}, {TableBuilder::kAutoInc, 4}}); }, 8),
+        Reads("NoDataBlocks", [] { return TableBuilder().Build(); }, 0),
+        Reads("EmptiedTableStillNamingBlock1", EmptiedTable, 0),
+        Reads("LastBlockPhysicallyShort", [] { return Truncated(TwoBlocks(), kBlock2 + 6 + 3 * 14); }, 6),
+        Refused("BlockNumberOutOfRange", [] { return Chain({9, 0}); }, engine::kCorruptFile,
+                "Block 1 links to block 9, which lies beyond the 2 blocks in the file."),
+        Refused("FirstBlockOutOfRange", [] { return Chain({2, 0}, 3); }, engine::kCorruptFile,
+                "The first block 3 lies beyond the 2 blocks in the file."),
+        Refused("CycleInTheChain", [] { return Chain({2, 3, 1}); }, engine::kCorruptFile,
+                "Block 3 links to block 1, which comes earlier in the chain: the chain loops."),
+        Refused("BlockLinksToItself", [] { return Chain({1}); }, engine::kCorruptFile,
+                "Block 1 links to block 1, which comes earlier in the chain: the chain loops."),
+        Refused("RecordSizeZero", [] { return Patched([](Bytes& b) { PutU16(b, 0x00, 0); }); }, engine::kCorruptHeader,
+                "Record size 0 is outside 1 to 2042."),
+        Refused("TruncatedInsideTheRecords", [] { return Truncated(TwoBlocks(), kBlock2 + 20); }, engine::kCorruptFile,
+                "Block 2 needs the file up to byte 4144, but the file ends at byte 4116."),
+        Refused("TruncatedInsideTheHeader", [] { return Truncated(TwoBlocks(), 1000); }, engine::kCorruptHeader,
+                "Header size 2048 is beyond the end of the file at 1000 bytes."),
+        Refused("TooShortForAnyHeader", [] { return Truncated(TwoBlocks(), 50); }, engine::kCorruptHeader,
+                "The file has 50 bytes; a table header has at least 88."),
+        Refused("LastRecordOffNotAMultipleOfTheRecordSize",
+                [] { return Patched([](Bytes& b) { PutU16(b, TableBuilder::kHeaderSize + 4, 15); }); },
+                engine::kCorruptFile, "Block 1 puts its last record at byte 15, which is not a multiple of 14 from 0 to 2028."),
+        Refused("LastRecordBeyondTheBlock",
+                [] { return Patched([](Bytes& b) { PutU16(b, TableBuilder::kHeaderSize + 4, 2030); }); },
+                engine::kCorruptFile, "Block 1 puts its last record at byte 2030, which is not a multiple of 14 from 0 to 2028."),
+        Refused("UnknownFieldType", [] { return Patched([](Bytes& b) { b[0x7A] = 0x07; }); }, engine::kCorruptHeader,
+                "Field 2 has the unknown type code 0x07."),
+        Refused("AutoIncOfTheWrongSize", [] { return Patched([](Bytes& b) { b[0x79] = 2; }); }, engine::kCorruptHeader,
+                "Field 1 of type 0x16 has size 2, outside 4 to 4."),
+        Refused("FieldSizesMissTheRecordSize", [] { return Patched([](Bytes& b) { PutU16(b, 0x00, 20); }); },
+                engine::kCorruptHeader, "The field sizes add up to 14, not to the record size 20."),
+        Refused("FieldNamesRunPastTheHeader",
+                [] { return Patched([](Bytes& b) { std::fill(b.begin() + 0x78 + 12 + 4 + 79, b.begin() + 2048, 'x'); }); },
+                engine::kCorruptHeader, "The name of field 1 runs past the end of the header at byte 2048."),
+        Refused("BlockSizeCodeZero", [] { return Patched([](Bytes& b) { b[0x05] = 0; }); }, engine::kCorruptHeader,
+                "Block size code 0 is outside 1 to 32."),
+        Refused("KeyedWithoutKeyFields", [] { return Patched([](Bytes& b) { b[0x04] = 0; }); }, engine::kCorruptHeader,
+                "A keyed table has no key fields."),
+        Refused("IndexFile", [] { return Patched([](Bytes& b) { b[0x04] = 1; }); }, engine::kUnknownTableType,
+                "File type 1 is an index, not a table."),
+        Refused("UnknownVersion", [] { return Patched([](Bytes& b) { b[0x39] = 2; }); }, engine::kUnknownTableType,
+                "Version byte 2 is outside 3 to 12."),
+        Refused("KeyAtTheOldPlaceInANewVersion", [] { return Patched([](Bytes& b) { PutU32(b, 0x25, 0x12345678); }); },
+                engine::kCorruptHeader, "Bytes 37 to 40 hold 0x12345678 where this version keeps 0xFF00FF00.")),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Paths that name no table file at all.
+struct PathCase {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    engine::ErrorCode code;
+    std::string detail;
+};
+
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
+
+class TablePath : public testing::TestWithParam<PathCase> {};
+
+TEST_P(TablePath, IsRefusedWithoutWaiting)
+{
+    const PathCase& c = GetParam();
+    test::ScratchDir dir;
+    const std::string path = dir.File("table.db");
+    c.make(path);
+    Session session({test::BuiltEngineFolder()});
+    TTable table(session);
+    table.SetTableName(path);
+    EXPECT_EQ(test::RefusalOf([&] { table.SetActive(true); }), test::TableRefusal(c.code, path, c.detail));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TablePath,
+    testing::Values(PathCase {"Missing", [](const std::string&) {}, engine::kNoSuchTable, ""},
+                    PathCase {"Fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+                              engine::kUnknownTableType, "The path names no regular file."},
+                    PathCase {"Folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+                              engine::kUnknownTableType, "The path names no regular file."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ordwell

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "tests/support/TestFiles.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace ordwell::test {
+
+// Builds the bytes of small Paradox 5.x tables (2 KiB header, 2 KiB blocks)
+// for tests that need a structure no real table has.
+class TableBuilder {
+public:
+    static constexpr std::uint8_t kAlpha = 0x01;
+    static constexpr std::uint8_t kLong = 0x04;
+    static constexpr std::uint8_t kAutoInc = 0x16;
+    static constexpr std::uint16_t kHeaderSize = 2048;
+    static constexpr std::uint16_t kBlockSize = 2048;
+
+    struct Field {
+        std::uint8_t code;
+        std::uint8_t size;
+    };
+    // One value per field; integer fields take theirs (nullopt: blank), other
+    // fields are filled with letters.
+    using Record = std::vector<std::optional<std::int32_t>>;
+
+    // By default an auto-increment field followed by a 10-letter text.
+    explicit TableBuilder(std::vector<Field> fields = {{kAutoInc, 4}, {kAlpha, 10}});
+
+    // Appends a block holding these records and returns its number. A free
+    // block keeps the records' bytes but says it holds none, as deleted
+    // blocks do.
+    std::uint16_t AddBlock(std::uint16_t next, std::uint16_t previous, const std::vector<Record>& records,
+                           bool free = false);
+    // Defaults to 1 when there are blocks, else 0.
+    void SetFirstBlock(std::uint16_t block) { firstBlock_ = block; }
+
+    std::uint16_t RecordSize() const;
+    Bytes Build() const;
+
+private:
+    struct Block {
+        std::uint16_t next;
+        std::uint16_t previous;
+        std::vector<Record> records;
+        bool free;
+    };
+
+    std::vector<Field> fields_;
+    std::vector<Block> blocks_;
+    std::optional<std::uint16_t> firstBlock_;
+};
+
+void PutU16(Bytes& bytes, std::size_t at, std::uint16_t value);
+void PutU32(Bytes& bytes, std::size_t at, std::uint32_t value);
+
+}  // namespace ordwell::test
