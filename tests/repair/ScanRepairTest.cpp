@@ -1,3 +1,4 @@
+#include "platform/DBEngineError.h"
 #include "platform/Exceptions.h"
 #include "platform/Session.h"
 #include "platform/Table.h"
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,9 +70,9 @@ class ScanTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        Session().SetPasswordPrompt([](const std::string&) { return std::optional<std::string>("123"); });
+        Session::Default().SetPasswordHook([](const std::string&) { return std::optional<std::string>("123"); });
     }
-    void TearDown() override { Session().SetPasswordPrompt(nullptr); }
+    void TearDown() override { Session::Default().SetPasswordHook(nullptr); }
 
     RecordedRows Scan(const std::string& folder)
     {
@@ -169,43 +171,109 @@ TEST_F(ScanTest, AFolderWithADoubledSeparatorIsScannedAsItIs)
 }
 
 // A failing file ends the scan: every earlier row has its result, the failing
-// row is the last one and has none, and no file is written but the ones that
-// earlier rows report as repaired.
+// row is the last one and has none, and no file is written. The folder's other
+// tables all need no repair, so nothing at all may change.
+enum class Failing { NotAParadoxTable, TooShortForTheCounter, HeldOpenWhileNeedingRepair };
+
 struct FailureCase {
     const char* name;
-    std::function<void(const test::ScratchDir&)> plant;  // puts the failing file in place
-    const char* failingFile;
-    std::function<void()> expectRaised;                  // rethrows into the right EXPECT
+    Failing failing;
+    const char* file;
+    std::string expectedMessage;  // after the folder's path, where the message names it
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class FailureMidScan : public ScanTest, public testing::WithParamInterface<FailureCase> {};
 
-TEST_P(FailureMidScan, StopsAtTheFailingFileAndWritesNothingElse)
+TEST_P(FailureMidScan, StopsAtTheFailingFileAndWritesNothing)
 {
     const FailureCase& c = GetParam();
     test::ScratchDir dir;
     test::CopyFolder(test::CorpusDir() / "sislfv", dir.Path());
-    c.plant(dir);
+    std::optional<test::HeldFile> holder;
+    switch (c.failing) {
+    case Failing::NotAParadoxTable:
+        test::CopyFile(test::CorpusDir() / "sqlite-named-db" / "country.db", dir.File(c.file));
+        break;
+    case Failing::TooShortForTheCounter:
+        test::WriteAll(dir.File(c.file), test::Pattern(40));
+        break;
+    case Failing::HeldOpenWhileNeedingRepair:
+        test::CopyFile(test::CorpusDir() / "broken" / "zakazky_counter-0" / "zakazky.db", dir.File(c.file));
+        holder.emplace(dir.File(c.file), test::HeldFile::Lock::None);
+        break;
+    }
     const auto before = Snapshot(dir.Path());
 
     RecordedRows rows;
     std::string message;
     try {
         ScanAndRepair(dir.Path().native(), table_, rows);
-        FAIL() << "the scan went through";
+        ADD_FAILURE() << "the scan went through";
     } catch (const Exception& e) {
         message = e.Message();
     }
 
+    EXPECT_EQ(message, std::regex_replace(c.expectedMessage, std::regex("<folder>"), dir.Path().native()));
     ASSERT_FALSE(rows.rows.empty());
-    EXPECT_EQ(rows.rows.back().name, c.failingFile);
+    EXPECT_EQ(rows.rows.back().name, c.file);
     EXPECT_FALSE(rows.rows.back().result.has_value());
     for (std::size_t i = 0; i + 1 < rows.rows.size(); ++i)
         EXPECT_EQ(rows.rows[i].result, kResultOk) << rows.rows[i].name;
     EXPECT_EQ(Snapshot(dir.Path()), before);
-    EXPECT_NE(message, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailureMidScan,
+    testing::Values(FailureCase {"NotAParadoxTable", Failing::NotAParadoxTable, "country.db",
+                                 "Unknown table type.\nFile: <folder>/country.db\n"
+                                 "File type 116 is not a Paradox file type."},
+                    FailureCase {"TooShortForTheCounter", Failing::TooShortForTheCounter, "short.db",
+                                 "Stream read error"},
+                    FailureCase {"HeldOpenWhileNeedingRepair", Failing::HeldOpenWhileNeedingRepair,
+                                 "zakazky.db",
+                                 "Cannot open file \"<folder>/zakazky.db\". Device or resource busy"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The counter cannot be stored (the system refuses to write at its offset):
+// the row says so, and the scan goes on with the next file. Runs in a child
+// process, which alone gets the file-size limit that makes the write fail.
+TEST_F(ScanTest, AWriteThatFallsShortIsReportedAndTheScanGoesOn)
+{
+    test::ScratchDir dir;
+    test::CopyFolder(test::CorpusDir() / "broken" / "sislfv-Clientes_counter-0", dir.Path());
+    const auto before = Snapshot(dir.Path());
+
+    int results[2];
+    ASSERT_EQ(pipe(results), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(results[0]);
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit {kHeaderAutoIncOffset, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        RecordedRows rows;
+        ScanAndRepair(dir.Path().native(), table_, rows);
+        std::string text;
+        for (const auto& [name, result] : rows.Results())
+            text += name + "=" + result + ";";
+        (void)!write(results[1], text.data(), text.size());
+        _exit(0);
+    }
+    close(results[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = read(results[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    close(results[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(text, std::string("Clientes.DB=") + kResultError + ";Dependentes.DB=" + kResultOk + ";");
+    EXPECT_EQ(Snapshot(dir.Path()), before);
 }
 
 }  // namespace

@@ -60,18 +60,19 @@ std::filesystem::path CorpusDir()
     return ORDWELL_CORPUS_DIR;
 }
 
+void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::filesystem::copy_file(from, to);
+    // The shared corpus is read-only; copies must be writable like user files.
+    std::filesystem::permissions(to, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
 void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     std::filesystem::create_directories(to);
-    for (const auto& entry : std::filesystem::directory_iterator(from)) {
-        if (!entry.is_regular_file())
-            continue;
-        const auto target = to / entry.path().filename();
-        std::filesystem::copy_file(entry.path(), target);
-        // The shared corpus is read-only; copies must be writable like user files.
-        std::filesystem::permissions(target, std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::add);
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(from))
+        if (entry.is_regular_file())
+            CopyFile(entry.path(), to / entry.path().filename());
 }
 
 }  // namespace ordwell::test

@@ -32,6 +32,8 @@ void WriteAll(const std::string& path, const Bytes& bytes);
 Bytes Pattern(std::size_t length);
 
 std::filesystem::path CorpusDir();
+// Copies a file of the corpus, writable like a user's own file.
+void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to);
 // Copies a folder of the corpus, with all its files, into a scratch folder.
 void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to);
 
