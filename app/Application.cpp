@@ -3,6 +3,8 @@
 #include "app/ErrorDisplay.h"
 #include "app/Fonts.h"
 #include "app/Identity.h"
+#include "app/PasswordDialog.h"
+#include "platform/Session.h"
 
 #include <QIcon>
 
@@ -25,6 +27,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setWindowIcon(QIcon(QStringLiteral(":/ordwell/ordwell.ico")));
     RegisterTahoma();
     setFont(WindowFont());
+    // The database layer asks through this hook, so that it needs no widgets.
+    Session::Default().SetPasswordHook(AskTablePassword);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -5,7 +5,8 @@
 namespace ordwell {
 
 // The application object: the title every window and error box carries, the
-// version and description, the program icon and the window font.
+// version and description, the program icon, the window font, and the
+// password dialog of the database session.
 class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);

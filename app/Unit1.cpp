@@ -3,10 +3,15 @@
 #include "app/Fonts.h"
 #include "app/Guarded.h"
 #include "app/Identity.h"
+#include "app/ListViewRows.h"
+#include "platform/ProgramFolder.h"
+#include "repair/ScanRepair.h"
+#include "shell/BrowseForDirectory.h"
 #include "shell/WebLink.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
@@ -20,13 +25,16 @@ namespace {
 
 constexpr int kNameColumnWidth = 350;
 constexpr int kResultColumnWidth = 150;
+constexpr char kSelectDirectoryTitle[] = "Select Directory";
+constexpr std::uint32_t kBrowseFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_VALIDATE;
 
 }  // namespace
 
 Tfrm_autoinc_fixer::Tfrm_autoinc_fixer(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint)
+                              Qt::WindowCloseButtonHint),
+      chooseFolder_(BrowseForDirectory)
 {
     setupUi(this);
     designSize_ = size();
@@ -54,6 +62,14 @@ Tfrm_autoinc_fixer::Tfrm_autoinc_fixer(QWidget* parent)
 
 void Tfrm_autoinc_fixer::Button3Click(QObject* /*Sender*/)
 {
+    // Cancelling scans the program's own folder; its trailing separator then
+    // doubles in every path, which the system takes as one.
+    std::string folder = ProgramFolder();
+    if (chooseFolder_(this, folder, kSelectDirectoryTitle, kBrowseFlags))
+        Edit1->setText(QFile::decodeName(QByteArray::fromStdString(folder)));
+    list->clear();
+    ListViewRows rows(*list);
+    ScanAndRepair(folder, Table1, rows);
 }
 
 void Tfrm_autoinc_fixer::Label3Click(QObject* /*Sender*/)

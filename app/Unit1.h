@@ -1,13 +1,21 @@
 #pragma once
 
+#include "platform/Table.h"
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
 
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace ordwell {
+
+// Asks for a folder the way BrowseForDirectory does: owner, path in and out,
+// title, flags; true when a folder was chosen.
+using FolderChooser = std::function<bool(QWidget*, std::string&, const std::string&, std::uint32_t)>;
 
 // The main window, built from its stored design. The scan reaches its
 // components by their design names.
@@ -28,6 +36,12 @@ public:
     using Ui::Tfrm_autoinc_fixer::Label11;
     using Ui::Tfrm_autoinc_fixer::Image2;
 
+    TTable Table1;
+
+    // Puts another chooser in the folder browser's place, so that the command
+    // can run without a person at the dialog.
+    void SetFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
+
     void Button3Click(QObject* Sender);
     void Label3Click(QObject* Sender);
     void Image2Click(QObject* Sender);
@@ -41,6 +55,7 @@ private:
     void FitLabelsToText();
     void ConnectHandlers();
 
+    FolderChooser chooseFolder_;
     QSize designSize_;
     // Controls that keep their distance to the right edge, with that distance.
     std::vector<std::pair<QWidget*, int>> rightAnchored_;

@@ -2,6 +2,7 @@
 
 #include "platform/EngineCursor.h"
 #include "platform/EngineLibrary.h"
+#include "platform/ProgramFolder.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,9 +13,7 @@ namespace {
 
 std::vector<std::string> ProgramLibraryFolders()
 {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path folder = program.parent_path();
+    const std::filesystem::path folder = std::filesystem::path(ProgramFolder()).parent_path();
     return {folder.native(), (folder.parent_path() / "lib" / "ordwell").native()};
 }
 

@@ -49,6 +49,7 @@ class ErrorDisplayTest : public QObject {
     void ClickFailingButton(Failure failure, const std::string& message)
     {
         Tfrm_autoinc_fixer* form = form_.get();
+        QObject::disconnect(form->Button3, &QPushButton::clicked, nullptr, nullptr);  // no scan here
         QObject::connect(form->Button3, &QPushButton::clicked, form, ordwell::Guarded([=] {
             new QTreeWidgetItem(form->list, {QStringLiteral("ORDERS.DB")});
             form->Edit1->grabMouse();

@@ -1,0 +1,18 @@
+#include "app/ListViewRows.h"
+
+#include <QFile>
+#include <QTreeWidget>
+
+namespace ordwell {
+
+void ListViewRows::AddRow(const std::string& fileName)
+{
+    last_ = new QTreeWidgetItem(&list_, {QFile::decodeName(QByteArray::fromStdString(fileName))});
+}
+
+void ListViewRows::SetResult(const std::string& result)
+{
+    last_->setText(1, QString::fromStdString(result));
+}
+
+}  // namespace ordwell

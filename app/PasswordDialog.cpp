@@ -1,0 +1,52 @@
+#include "app/PasswordDialog.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ordwell {
+namespace {
+
+constexpr char kCaption[] = "Enter password";
+constexpr char kPrompt[] = "Password for %1:";
+// Paradox stores passwords as single bytes; the engine takes at most this many.
+constexpr int kLongestPassword = 255;
+
+}  // namespace
+
+std::optional<std::string> AskTablePassword(const std::string& tablePath)
+{
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName("PasswordDialog");
+    dialog.setWindowTitle(kCaption);
+    const QString tableName = QFileInfo(QFile::decodeName(QByteArray::fromStdString(tablePath))).fileName();
+    auto* prompt = new QLabel(QString(kPrompt).arg(tableName), &dialog);
+    auto* entry = new QLineEdit(&dialog);
+    entry->setObjectName("Password");
+    entry->setEchoMode(QLineEdit::Password);
+    entry->setMaxLength(kLongestPassword);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    // An empty password can never match, so it is not offered to the engine.
+    ok->setEnabled(false);
+    QObject::connect(entry, &QLineEdit::textChanged, ok, [ok](const QString& text) { ok->setEnabled(!text.isEmpty()); });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(prompt);
+    layout->addWidget(entry);
+    layout->addWidget(buttons);
+
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    // Typed text becomes the single-byte form the table's checksum was made from.
+    return entry->text().toLatin1().toStdString();
+}
+
+}  // namespace ordwell
