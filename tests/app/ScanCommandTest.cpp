@@ -1,0 +1,234 @@
+// The Open Directory command as the window runs it: the folder it starts from
+// and shows, the rows, the password dialog, and a failure reaching the box.
+#include "app/PasswordDialog.h"
+#include "app/Unit1.h"
+#include "platform/ProgramFolder.h"
+#include "repair/ScanRepair.h"
+#include "tests/app/AppTestMain.h"
+#include "tests/app/BoxWatcher.h"
+#include "tests/support/TestFiles.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+using ordwell::Tfrm_autoinc_fixer;
+namespace test = ordwell::test;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<std::string>)
+
+namespace {
+
+// Answers the password dialog from a list (nullopt cancels) and notes how it
+// looked; closes it all the same when the answers run out.
+class PasswordTyper : public QObject {
+public:
+    explicit PasswordTyper(std::deque<std::optional<QString>> answers) : answers_(std::move(answers))
+    {
+        connect(&poll_, &QTimer::timeout, this, &PasswordTyper::Poll);
+        poll_.start(10);
+    }
+
+    int shown = 0;
+    QString caption;
+    bool masked = false;
+    bool okOfferedWhileEmpty = true;
+
+private:
+    void Poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != "PasswordDialog" || !modal->isVisible())
+            return;
+        ++shown;
+        auto* entry = modal->findChild<QLineEdit*>("Password");
+        auto* buttons = modal->findChild<QDialogButtonBox*>();
+        caption = modal->windowTitle();
+        masked = entry->echoMode() == QLineEdit::Password;
+        okOfferedWhileEmpty = buttons->button(QDialogButtonBox::Ok)->isEnabled();
+        const std::optional<QString> answer = answers_.empty() ? std::nullopt : answers_.front();
+        if (!answers_.empty())
+            answers_.pop_front();
+        if (!answer) {
+            buttons->button(QDialogButtonBox::Cancel)->click();
+            return;
+        }
+        entry->insert(*answer);
+        buttons->button(QDialogButtonBox::Ok)->click();
+    }
+
+    std::deque<std::optional<QString>> answers_;
+    QTimer poll_;
+};
+
+QString Text(const std::string& bytes)
+{
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+// The list as "name=result" lines, in its order; a row without a result shows
+// only its name.
+QStringList Rows(const Tfrm_autoinc_fixer& form)
+{
+    QStringList rows;
+    for (int i = 0; i < form.list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = form.list->topLevelItem(i);
+        rows << (item->text(1).isEmpty() ? item->text(0) : item->text(0) + "=" + item->text(1));
+    }
+    return rows;
+}
+
+// A file that the test puts somewhere it does not own, removed again however it ends.
+struct PlantedFile {
+    std::filesystem::path path;
+    ~PlantedFile() { std::filesystem::remove(path); }
+};
+
+}  // namespace
+
+class ScanCommandTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Tfrm_autoinc_fixer> form_;
+
+    struct ChooserCall {
+        QWidget* owner = nullptr;
+        std::string path;
+        std::string title;
+        std::uint32_t flags = 0;
+    };
+
+    // Chooses `folder` (or cancels when it is nullopt) and notes what it was asked.
+    std::shared_ptr<ChooserCall> ScriptChooser(std::optional<std::string> folder)
+    {
+        auto call = std::make_shared<ChooserCall>();
+        form_->SetFolderChooser([call, folder](QWidget* owner, std::string& path, const std::string& title,
+                                               std::uint32_t flags) {
+            *call = {owner, path, title, flags};
+            if (folder)
+                path = *folder;
+            return folder.has_value();
+        });
+        return call;
+    }
+
+    void ClickOpenDirectory() { QTest::mouseClick(form_->Button3, Qt::LeftButton); }
+
+private slots:
+    void init()
+    {
+        form_ = std::make_unique<Tfrm_autoinc_fixer>();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        form_->Edit1->setText("earlier folder");
+        new QTreeWidgetItem(form_->list, {"EARLIER.DB", "OK"});
+    }
+    void cleanup() { form_.reset(); }
+
+    void chosenFolderIsShownAndScanned()
+    {
+        test::ScratchDir dir;
+        for (const char* folder : {"zakazky_counter-0", "encrypted_counter-0", "TypSammlung_counter-3-above-last-below-max"})
+            test::CopyFolder(test::CorpusDir() / "broken" / folder, dir.Path());
+        const auto call = ScriptChooser(dir.Path().native());
+        PasswordTyper typer({QString("wrong"), QString("123")});
+
+        ClickOpenDirectory();
+
+        QCOMPARE(call->owner, form_.get());
+        QCOMPARE(call->path, ordwell::ProgramFolder());
+        QCOMPARE(call->title, std::string("Select Directory"));
+        QCOMPARE(call->flags, 0x25u);
+        QCOMPARE(form_->Edit1->text(), Text(dir.Path().native()));
+        QStringList rows = Rows(*form_);
+        rows.sort();
+        QCOMPARE(rows, QStringList({"TypSammlung.DB=OK", "encrypted.db=FIXED: Table repaired",
+                                    "zakazky.db=FIXED: Table repaired"}));
+        QCOMPARE(typer.shown, 2);
+        QCOMPARE(typer.caption, QString("Enter password"));
+        QVERIFY(typer.masked);
+        QVERIFY(!typer.okOfferedWhileEmpty);
+        QVERIFY(!form_->Table1.Active());
+    }
+
+    // Cancelling keeps Edit1 and scans the program's own folder, whose trailing
+    // separator doubles in the table's path and is passed on as it is.
+    void cancelScansTheProgramsOwnFolder()
+    {
+        const std::string name = "ordwell-cancel-" + std::to_string(QCoreApplication::applicationPid()) + ".db";
+        PlantedFile planted {ordwell::ProgramFolder() + name};
+        test::CopyFile(test::CorpusDir() / "broken" / "zakazky_counter-0" / "zakazky.db", planted.path);
+        const auto call = ScriptChooser(std::nullopt);
+
+        ClickOpenDirectory();
+
+        QCOMPARE(form_->Edit1->text(), QString("earlier folder"));
+        QVERIFY(Rows(*form_).contains(Text(name) + "=FIXED: Table repaired"));
+        QVERIFY(!Rows(*form_).contains("EARLIER.DB=OK"));
+        QCOMPARE(form_->Table1.TableName(), ordwell::ProgramFolder() + "/" + name);
+    }
+
+    void failureEndsTheCommandInTheErrorBox_data()
+    {
+        QTest::addColumn<QString>("failingFile");
+        QTest::addColumn<QString>("shownStart");
+        QTest::newRow("not a Paradox table") << "country.db" << "Unknown table type.\nFile: ";
+        QTest::newRow("too short for the counter") << "short.db" << "Stream read error";
+    }
+    void failureEndsTheCommandInTheErrorBox()
+    {
+        QFETCH(QString, failingFile);
+        QFETCH(QString, shownStart);
+        test::ScratchDir dir;
+        test::CopyFolder(test::CorpusDir() / "sislfv", dir.Path());
+        if (failingFile == "country.db")
+            test::CopyFile(test::CorpusDir() / "sqlite-named-db" / "country.db", dir.Path() / "country.db");
+        else
+            test::WriteAll(dir.File("short.db"), test::Pattern(40));
+        const auto before = test::ReadAll(dir.File(failingFile.toStdString()));
+        ScriptChooser(dir.Path().native());
+        BoxWatcher watcher;
+
+        ClickOpenDirectory();
+
+        QVERIFY(watcher.Seen());
+        QVERIFY(!watcher.GaveUp());
+        QVERIFY2(watcher.Seen()->text.startsWith(shownStart), qPrintable(watcher.Seen()->text));
+        const QStringList rows = Rows(*form_);
+        QCOMPARE(rows.last(), failingFile);
+        for (int i = 0; i + 1 < rows.size(); ++i)
+            QVERIFY2(rows[i].endsWith("=OK"), qPrintable(rows[i]));
+        QCOMPARE(test::ReadAll(dir.File(failingFile.toStdString())), before);
+        QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+    }
+
+    // What the dialog hands to the session: the typed text as single bytes, or
+    // nothing on Cancel.
+    void passwordDialogAnswers_data()
+    {
+        QTest::addColumn<std::optional<QString>>("typed");
+        QTest::addColumn<std::optional<std::string>>("given");
+        QTest::newRow("cancel") << std::optional<QString>() << std::optional<std::string>();
+        QTest::newRow("ascii") << std::optional<QString>("123") << std::optional<std::string>("123");
+        QTest::newRow("accented") << std::optional<QString>(QString::fromUtf8("S\u00e9nha"))
+                                  << std::optional<std::string>("S\xE9nha");
+    }
+    void passwordDialogAnswers()
+    {
+        QFETCH(std::optional<QString>, typed);
+        QFETCH(std::optional<std::string>, given);
+        PasswordTyper typer({typed});
+        QCOMPARE(ordwell::AskTablePassword("/data/SECRET.DB"), given);
+        QCOMPARE(typer.shown, 1);
+    }
+};
+
+ORDWELL_APP_TEST_MAIN(ScanCommandTest)
+#include "ScanCommandTest.moc"
