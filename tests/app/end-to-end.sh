@@ -4,31 +4,12 @@
 # password of the protected one, and check the repaired bytes. Saves a picture
 # of the result list for review.
 # Usage: end-to-end.sh <ordwell> <engine library> <corpus folder> <output .png>
-set -euo pipefail
+source "$(dirname "$0")/xserver.sh"
 
 program=$1
 engine=$2
 corpus=$3
 output=$4
-work=$(mktemp -d)
-server=
-app=
-
-stop() {
-    local pid
-    for pid in $app $server; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap stop EXIT
-
-fail() {
-    echo "end-to-end: $*"
-    [ -f "$work/ordwell.log" ] && cat "$work/ordwell.log"
-    exit 1
-}
 
 # The program's own folder holds the program and one folder of tables, so the
 # browser opens right above the folder to pick.
@@ -41,19 +22,8 @@ for case in Daterate_counter-0 zakazky_counter-0 a_League_counter-last-minus-1 \
 done
 chmod -R u+w "$work/program/tables"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-server=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-QT_QPA_PLATFORM=xcb "$work/program/$(basename "$program")" 2>"$work/ordwell.log" &
-app=$!
-
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ordwell$' | head -n1) || fail "no main window"
+start_x_server
+start_program "$work/program/$(basename "$program")"
 sleep 0.5
 # "Open Directory" sits at (8, 55), 104 x 21, in the window.
 xdotool mousemove --window "$window" 60 65 click 1

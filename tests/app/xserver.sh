@@ -1,0 +1,44 @@
+# Sourced by the scripts that run the real program: a private X server that goes,
+# with the program and the scratch folder $work, however the script ends.
+set -euo pipefail
+
+work=$(mktemp -d)
+server=
+app=
+
+stop() {
+    local pid
+    for pid in $app $server; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap stop EXIT
+
+fail() {
+    echo "$(basename "$0"): $*"
+    [ -f "$work/ordwell.log" ] && cat "$work/ordwell.log"
+    exit 1
+}
+
+# Starts Xvfb on a display it picks itself and exports DISPLAY.
+start_x_server() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    server=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# start_program <executable>: starts it on the server and sets $window to its
+# main window.
+start_program() {
+    QT_QPA_PLATFORM=xcb "$1" >/dev/null 2>"$work/ordwell.log" &
+    app=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ordwell$' | head -n1) || true
+    [ -n "$window" ] || fail "the Ordwell window did not appear"
+}
