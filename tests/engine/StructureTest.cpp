@@ -2,7 +2,7 @@
 #include "platform/Session.h"
 #include "platform/Table.h"
 #include "tests/engine/EngineTesting.h"
-#include "tests/engine/TableBuilder.h"
+#include "tests/support/TableBuilder.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
