@@ -75,7 +75,7 @@ void TableFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
     const std::uint64_t windowEnd = windowStart_ + windowLength_;
     if (offset < windowStart_ || offset > windowEnd || into.size() > windowEnd - offset)
         FillWindow(offset, into.size());
-    std::copy_n(buffer_.begin() + static_cast<std::ptrdiff_t>(offset - windowStart_), into.size(), into.begin());
+    std::copy_n(buffer_.get() + (offset - windowStart_), into.size(), into.begin());
 }
 
 void TableFile::FillWindow(std::uint64_t offset, std::size_t needed) const
@@ -86,12 +86,14 @@ void TableFile::FillWindow(std::uint64_t offset, std::size_t needed) const
     // Never less than asked for, so that a file that ends early says so below.
     const std::size_t wanted =
         forward ? std::max<std::size_t>(needed, std::min<std::uint64_t>(kWindowSize, rest)) : needed;
-    if (buffer_.size() < wanted)
-        buffer_.resize(wanted);
+    if (capacity_ < wanted) {
+        buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(wanted);
+        capacity_ = wanted;
+    }
     windowStart_ = offset;
     windowLength_ = 0;
     while (windowLength_ < wanted) {
-        const ssize_t got = ::pread(fd_, buffer_.data() + windowLength_, wanted - windowLength_,
+        const ssize_t got = ::pread(fd_, buffer_.get() + windowLength_, wanted - windowLength_,
                                     static_cast<off_t>(offset + windowLength_));
         if (got < 0 && errno == EINTR)
             continue;

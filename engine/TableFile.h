@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace ordwell::engine {
 
@@ -31,7 +31,9 @@ private:
     // one before takes a whole window, so that walking a chain whose blocks lie
     // in file order costs one system call per window instead of one per block;
     // a read that jumps takes only what it asks for.
-    mutable std::vector<std::uint8_t> buffer_;  // only grows, so that refills need not clear it
+    // Left uninitialised: only bytes read from the file are ever copied out.
+    mutable std::unique_ptr<std::uint8_t[]> buffer_;
+    mutable std::size_t capacity_ = 0;
     mutable std::uint64_t windowStart_ = 0;
     mutable std::size_t windowLength_ = 0;
 };
