@@ -14,6 +14,11 @@ namespace {
 
 // Enough for 32 blocks of 2 KiB, the commonest size, in one read.
 constexpr std::size_t kWindowSize = 64 * 1024;
+// A read that starts at most this far past the one before goes on forward.
+// Block headers of 4 KiB blocks or smaller lie on every page, so a window
+// over them takes no page from the disk that single reads would not; with
+// larger blocks it would, and their chains are read block by block.
+constexpr std::uint64_t kForwardGap = 4096;
 
 // Opened non-blocking: a FIFO under a table's name must not stall the open.
 int OpenForReading(const std::string& path)
@@ -81,7 +86,7 @@ void TableFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
 void TableFile::FillWindow(std::uint64_t offset, std::size_t needed) const
 {
     const std::uint64_t previousEnd = windowStart_ + windowLength_;
-    const bool forward = offset >= previousEnd && offset - previousEnd < kWindowSize;
+    const bool forward = offset >= previousEnd && offset - previousEnd <= kForwardGap;
     const std::uint64_t rest = offset < length_ ? length_ - offset : 0;
     // Never less than asked for, so that a file that ends early says so below.
     const std::size_t wanted =
