@@ -16,6 +16,8 @@ namespace ordwell::bench {
 // repetitions the medians are taken.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text: the output usually ends up in a file or a README.
+    SummaryReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override;
     void PrintSummary(std::ostream& out, const std::vector<Case>& cases, const PeakMemory& peaks) const;
 
