@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -22,8 +23,19 @@ public:
     void ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
 
 private:
+    void FillWindow(std::uint64_t offset, std::size_t needed) const;
+
     int fd_ = -1;
     std::uint64_t length_ = 0;
+    // The last bytes read from the file. A read that goes on forward from the
+    // one before takes a whole window, so that walking a chain whose blocks lie
+    // in file order costs one system call per window instead of one per block;
+    // a read that jumps takes only what it asks for.
+    // Left uninitialised: only bytes read from the file are ever copied out.
+    mutable std::unique_ptr<std::uint8_t[]> buffer_;
+    mutable std::size_t capacity_ = 0;
+    mutable std::uint64_t windowStart_ = 0;
+    mutable std::size_t windowLength_ = 0;
 };
 
 }  // namespace ordwell::engine

@@ -50,17 +50,23 @@ bool Matches(std::string_view pattern, std::string_view name)
     return p == pattern.size();
 }
 
-int AttributesOf(int dirFd, const char* name)
+int AttributesOf(int dirFd, const dirent& entry)
 {
-    int attributes = name[0] == '.' ? faHidden : 0;
-    struct stat entry {};
-    if (fstatat(dirFd, name, &entry, 0) != 0)
-        return attributes | faSysFile;  // a dangling link or a vanished entry: nothing to open
-    if (S_ISDIR(entry.st_mode))
-        attributes |= faDirectory;
-    else if (!S_ISREG(entry.st_mode))
-        attributes |= faSysFile;
-    return attributes;
+    const int hidden = entry.d_name[0] == '.' ? faHidden : 0;
+    // Most file systems say the kind in the listing; a look costs a system
+    // call per entry, so it is left for links and for those that do not.
+    if (entry.d_type == DT_REG)
+        return hidden;
+    if (entry.d_type == DT_DIR)
+        return hidden | faDirectory;
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK)
+        return hidden | faSysFile;
+    struct stat status {};
+    if (fstatat(dirFd, entry.d_name, &status, 0) != 0)
+        return hidden | faSysFile;  // a dangling link or a vanished entry: nothing to open
+    if (S_ISDIR(status.st_mode))
+        return hidden | faDirectory;
+    return S_ISREG(status.st_mode) ? hidden : hidden | faSysFile;
 }
 
 int Deliver(TSearchRec& rec)
@@ -74,7 +80,7 @@ int Deliver(TSearchRec& rec)
             return errno != 0 ? errno : ENOENT;
         if (!Matches(search.namePattern, entry->d_name))
             continue;
-        if ((AttributesOf(search.dirFd, entry->d_name) & excluding & ~search.attr) != 0)
+        if ((AttributesOf(search.dirFd, *entry) & excluding & ~search.attr) != 0)
             continue;
         rec.Name = entry->d_name;
         return 0;

@@ -10,9 +10,16 @@
 namespace ordwell {
 namespace {
 
-// The first auto-increment field of the table's last record, or nothing when
-// the table has no such field. Opens and closes the table; a failure after the
-// open leaves it open, and the next file's close takes care of it.
+const char* Repair(const std::string& path, std::int32_t header, std::optional<std::int32_t> last)
+{
+    // Without an auto-increment field these header bytes hold something else.
+    if (!last || header >= *last)
+        return kResultOk;
+    return WriteHeaderAutoInc(path, *last) ? kResultFixed : kResultError;
+}
+
+}  // namespace
+
 std::optional<std::int32_t> LastAutoInc(TTable& table, const std::string& path)
 {
     table.SetActive(false);
@@ -29,16 +36,6 @@ std::optional<std::int32_t> LastAutoInc(TTable& table, const std::string& path)
     table.SetActive(false);
     return last;
 }
-
-const char* Repair(const std::string& path, std::int32_t header, std::optional<std::int32_t> last)
-{
-    // Without an auto-increment field these header bytes hold something else.
-    if (!last || header >= *last)
-        return kResultOk;
-    return WriteHeaderAutoInc(path, *last) ? kResultFixed : kResultError;
-}
-
-}  // namespace
 
 void ScanAndRepair(const std::string& folder, TTable& table, RowSink& rows)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ordwell {
@@ -18,6 +20,11 @@ public:
     virtual void AddRow(const std::string& fileName) = 0;
     virtual void SetResult(const std::string& result) = 0;
 };
+
+// The first auto-increment field of the table's last record, or nothing when
+// the table has no such field. Opens and closes the table; a failure after the
+// open leaves it open, and the next file's close takes care of it.
+std::optional<std::int32_t> LastAutoInc(TTable& table, const std::string& path);
 
 // Examines every *.db file of the folder in the order the file system lists
 // them: reads the header counter, reads the last record's auto-increment value

@@ -7,6 +7,8 @@ ORDWELL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ORDWELL_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libgl-dev fonts-wine)
 ORDWELL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool imagemagick
                        clang libclang-rt-14-dev pxlib-dev)
+# What the benchmarks need on top of the build; the tests do not.
+ORDWELL_BENCH_PACKAGES=(libbenchmark-dev)
 
 # Installs the Debian packages that are missing; says nothing when none is.
 ensure_packages() {

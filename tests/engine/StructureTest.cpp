@@ -2,7 +2,7 @@
 #include "platform/Session.h"
 #include "platform/Table.h"
 #include "tests/engine/EngineTesting.h"
-#include "tests/engine/TableBuilder.h"
+#include "tests/support/TableBuilder.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +109,25 @@ Bytes Chain(std::vector<std::uint16_t> nextLinks, std::uint16_t first = 1)
     return table.Build();
 }
 
+// 100 blocks of 2 KiB, more than the engine reads at once, each holding its
+// own number; the chain visits these in this order and leaves the rest out.
+Bytes LongChain(const std::vector<std::uint16_t>& order)
+{
+    std::vector<std::uint16_t> next(100);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        next[order[i] - 1u] = i + 1 < order.size() ? order[i + 1] : 0;
+    return Chain(next, order.front());
+}
+
+std::vector<std::uint16_t> Blocks(std::uint16_t from, std::uint16_t to)
+{
+    std::vector<std::uint16_t> blocks;
+    for (int block = from; block != to; block += from < to ? 1 : -1)
+        blocks.push_back(static_cast<std::uint16_t>(block));
+    blocks.push_back(to);
+    return blocks;
+}
+
 Bytes Patched(std::function<void(Bytes&)> patch)
 {
     Bytes bytes = TwoBlocks();
@@ -149,6 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
               [] { return OneRecord({500, 8}, {{TableBuilder::kLong, 4}, {TableBuilder::kAutoInc, 4}}); }, 8),
         Reads("NoDataBlocks", [] { return TableBuilder().Build(); }, 0),
         Reads("EmptiedTableStillNamingBlock1", EmptiedTable, 0),
+        Reads("LongChainInFileOrder", [] { return LongChain(Blocks(1, 100)); }, 100),
+        Reads("LongChainBackwards", [] { return LongChain(Blocks(100, 1)); }, 1),
+        Reads("LongChainJumpingBackAndForth", [] { return LongChain({1, 70, 2, 33, 32, 31, 100, 34}); }, 34),
         Reads("LastBlockPhysicallyShort", [] { return Truncated(TwoBlocks(), kBlock2 + 6 + 3 * 14); }, 6),
         Refused("BlockNumberOutOfRange", [] { return Chain({9, 0}); }, engine::kCorruptFile,
                 "Block 1 links to block 9, which lies beyond the 2 blocks in the file."),

@@ -1,4 +1,4 @@
-#include "tests/engine/TableBuilder.h"
+#include "tests/support/TableBuilder.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,0 +1,103 @@
+#include "bench/Cases.h"
+
+#include "bench/PhysicalLimit.h"
+#include "bench/ProcessStats.h"
+#include "bench/Workload.h"
+#include "platform/Table.h"
+#include "repair/ScanRepair.h"
+
+#include <benchmark/benchmark.h>
+
+#include <exception>
+
+namespace ordwell::bench {
+namespace {
+
+class OkCounter : public RowSink {
+public:
+    void AddRow(const std::string&) override {}
+    void SetResult(const std::string& result) override { ok_ += result == kResultOk; }
+    std::size_t Ok() const { return ok_; }
+
+private:
+    std::size_t ok_ = 0;
+};
+
+void Measure(benchmark::State& state, const Case& job, const std::function<std::size_t()>& run)
+{
+    try {
+        // Checks the result once, and warms the page cache for both readers alike.
+        if (run() != job.expected) {
+            state.SkipWithError("wrong result");
+            return;
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    const std::uint64_t before = BytesReadSoFar();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(run());
+    const std::uint64_t read = BytesReadSoFar() - before;
+    const auto tables = static_cast<double>(job.tables);
+    state.counters["per_table"] =
+        benchmark::Counter(tables, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["read_per_table"] = static_cast<double>(read) / (static_cast<double>(state.iterations()) * tables);
+}
+
+Case LargeTableCase(const std::string& key, const std::string& title, Layout layout)
+{
+    return {key,
+            title,
+            1,
+            kLargeBlocks,
+            [layout] { return LastAutoIncOf(TheWorkload().LargeTable(layout)); },
+            [layout] { return ReadChainAtLimit(TheWorkload().LargeTable(layout)); }};
+}
+
+}  // namespace
+
+std::size_t ScanFolder(const std::string& folder)
+{
+    TTable table;
+    OkCounter rows;
+    ScanAndRepair(folder, table, rows);
+    return rows.Ok();
+}
+
+std::size_t LastAutoIncOf(const std::string& path)
+{
+    TTable table;
+    return static_cast<std::size_t>(LastAutoInc(table, path).value_or(-1));
+}
+
+const std::vector<Case>& Cases()
+{
+    static const std::vector<Case> cases {
+        {"folder",
+         "folder scan (" + std::to_string(kFolderTables) + " tables)",
+         kFolderTables,
+         kFolderTables,
+         [] { return ScanFolder(TheWorkload().Folder()); },
+         [] { return ReadFolderAtLimit(TheWorkload().Folder()); }},
+        LargeTableCase("chain_order", "large table, chain order", Layout::ChainOrder),
+        LargeTableCase("scattered", "large table, scattered chain", Layout::Scattered),
+    };
+    return cases;
+}
+
+void RegisterCases()
+{
+    for (const Case& job : Cases()) {
+        benchmark::RegisterBenchmark(("ordwell/" + job.key).c_str(),
+                                     [&job](benchmark::State& state) { Measure(state, job, job.ordwell); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("limit/" + job.key).c_str(),
+                                     [&job](benchmark::State& state) { Measure(state, job, job.limit); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+}
+
+}  // namespace ordwell::bench

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ordwell::bench {
+
+// The scan of a folder as the window runs it; returns the tables it found OK.
+std::size_t ScanFolder(const std::string& folder);
+// What the scan reads of one table: open, last record, first auto-increment
+// field; returns that field's value.
+std::size_t LastAutoIncOf(const std::string& path);
+
+// One job measured twice on the same files: as Ordwell does it and at the
+// least I/O it needs. Every run of either must return `expected`.
+struct Case {
+    std::string key;
+    std::string title;
+    std::size_t tables;  // per run
+    std::size_t expected;
+    std::function<std::size_t()> ordwell;
+    std::function<std::size_t()> limit;
+};
+
+const std::vector<Case>& Cases();
+// Benchmarks named "ordwell/<key>" and "limit/<key>", reporting the time and
+// the bytes read per table as the counters "per_table" and "read_per_table".
+void RegisterCases();
+
+}  // namespace ordwell::bench

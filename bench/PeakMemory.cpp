@@ -1,0 +1,39 @@
+#include "bench/PeakMemory.h"
+
+#include "bench/Cases.h"
+#include "bench/ProcessStats.h"
+#include "bench/Workload.h"
+
+#include <iostream>
+#include <string>
+
+namespace ordwell::bench {
+namespace {
+
+constexpr char kPeakOption[] = "--peak-resident-of";
+
+}  // namespace
+
+PeakMemory MeasurePeakMemory()
+{
+    const Workload& work = TheWorkload();
+    return {NumberFromChild({kPeakOption, "nothing"}), NumberFromChild({kPeakOption, "folder", work.Folder()}),
+            NumberFromChild({kPeakOption, "table", work.LargeTable(Layout::Scattered)})};
+}
+
+bool RanAsPeakChild(int argc, char** argv)
+{
+    if (argc < 3 || argv[1] != std::string(kPeakOption))
+        return false;
+    const std::string job = argv[2];
+    if (job == "folder" && argc == 4)
+        ScanFolder(argv[3]);
+    else if (job == "table" && argc == 4)
+        LastAutoIncOf(argv[3]);
+    else if (job != "nothing")
+        throw std::invalid_argument("unknown job " + job);
+    std::cout << PeakResidentKiB() << '\n';
+    return true;
+}
+
+}  // namespace ordwell::bench

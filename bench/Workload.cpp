@@ -1,0 +1,102 @@
+#include "bench/Workload.h"
+
+#include "tests/support/TableBuilder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+namespace ordwell::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Unencrypted corpus tables with an auto-increment field whose header counter
+// is already right, by the corpus's own list.
+std::vector<fs::path> TablesWithRightCounter()
+{
+    const fs::path corpus = test::CorpusDir();
+    std::ifstream manifest(corpus / "MANIFEST.tsv");
+    std::string line;
+    std::getline(manifest, line);  // column names
+    std::vector<fs::path> tables;
+    while (std::getline(manifest, line)) {
+        std::vector<std::string> columns;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');)
+            columns.push_back(cell);
+        const std::string& path = columns.at(0);
+        const bool encrypted = columns.at(8) != "no";
+        const bool hasAutoInc = columns.at(10) != "-1" && columns.at(10) != "-";
+        const bool counterRight = columns.at(16).starts_with("OK");
+        if (!path.starts_with("broken/") && !encrypted && hasAutoInc && counterRight)
+            tables.push_back(corpus / path);
+    }
+    if (tables.empty())
+        throw std::runtime_error("no corpus table to copy from " + corpus.native());
+    return tables;
+}
+
+void FillFolder(const fs::path& folder)
+{
+    const std::vector<fs::path> tables = TablesWithRightCounter();
+    fs::create_directory(folder);
+    for (std::size_t i = 0; i < kFolderTables; ++i) {
+        const fs::path& from = tables[i % tables.size()];
+        const std::string number = std::to_string(10000 + i).substr(1);
+        fs::copy_file(from, folder / (number + "-" + from.filename().native()));
+    }
+}
+
+test::Bytes LargeTableBytes(Layout layout)
+{
+    std::vector<std::uint16_t> chain(kLargeBlocks);
+    std::iota(chain.begin(), chain.end(), std::uint16_t {1});
+    if (layout == Layout::Scattered)
+        std::shuffle(chain.begin() + 1, chain.end(), std::mt19937(20261215));
+
+    std::vector<std::uint16_t> next(kLargeBlocks + 1u);
+    std::vector<std::uint16_t> previous(kLargeBlocks + 1u);
+    std::vector<std::int32_t> value(kLargeBlocks + 1u);
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        next[chain[k]] = k + 1 < chain.size() ? chain[k + 1] : 0;
+        previous[chain[k]] = k > 0 ? chain[k - 1] : 0;
+        value[chain[k]] = static_cast<std::int32_t>(k + 1);
+    }
+    test::TableBuilder builder;
+    for (std::uint16_t block = 1; block <= kLargeBlocks; ++block)
+        builder.AddBlock(next[block], previous[block], {{value[block], std::nullopt}});
+    return builder.Build();
+}
+
+}  // namespace
+
+Workload::Workload()
+    : folder_(scratch_.File("folder")), chainOrder_(scratch_.File("chain-order.db")),
+      scattered_(scratch_.File("scattered.db"))
+{
+    FillFolder(folder_);
+    test::WriteAll(chainOrder_, LargeTableBytes(Layout::ChainOrder));
+    test::WriteAll(scattered_, LargeTableBytes(Layout::Scattered));
+    // Write-back must not run into the measurements.
+    sync();
+}
+
+const std::string& Workload::LargeTable(Layout layout) const
+{
+    return layout == Layout::ChainOrder ? chainOrder_ : scattered_;
+}
+
+const Workload& TheWorkload()
+{
+    static const Workload workload;
+    return workload;
+}
+
+}  // namespace ordwell::bench

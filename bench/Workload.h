@@ -1,0 +1,41 @@
+#pragma once
+
+#include "tests/support/TestFiles.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ordwell::bench {
+
+inline constexpr std::size_t kFolderTables = 1000;
+inline constexpr std::uint16_t kLargeBlocks = 50000;
+
+// How a large table's chain runs through its file.
+enum class Layout {
+    ChainOrder,  // block 1, 2, 3 … as a table that only ever grew
+    Scattered,   // block 1, then the rest in random order, as splits and reuse leave it
+};
+
+// The files every benchmark reads, made once in a scratch folder that goes
+// when the program ends.
+class Workload {
+public:
+    Workload();
+
+    // kFolderTables copies of the corpus tables whose counter is already
+    // right, so that a scan leaves them as they are.
+    const std::string& Folder() const { return folder_; }
+    // kLargeBlocks blocks of one record each; the auto-increment values run
+    // 1 … kLargeBlocks along the chain.
+    const std::string& LargeTable(Layout layout) const;
+
+private:
+    test::ScratchDir scratch_;
+    std::string folder_;
+    std::string chainOrder_;
+    std::string scattered_;
+};
+
+const Workload& TheWorkload();
+
+}  // namespace ordwell::bench
