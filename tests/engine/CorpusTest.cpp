@@ -77,12 +77,12 @@ TEST_P(Corpus, GivesTheManifestsLastAutoInc)
     TTable table(session);
 
     if (!t.paradox) {
-        EXPECT_EQ(test::RefusalOf([&] { test::LastAutoInc(table, path); }),
+        EXPECT_EQ(test::RefusalOf([&] { LastAutoInc(table, path); }),
                   test::TableRefusal(engine::kUnknownTableType, path, "File type 116 is not a Paradox file type."));
         return;
     }
 
-    const std::optional<std::int32_t> value = test::LastAutoInc(table, path);
+    const std::optional<std::int32_t> value = LastAutoInc(table, path);
     if (t.autoIncField < 0) {
         EXPECT_EQ(value, std::nullopt);
         return;

@@ -12,22 +12,6 @@ std::string BuiltEngineFolder()
     return std::filesystem::path(ORDWELL_BUILT_ENGINE).parent_path().native();
 }
 
-std::optional<std::int32_t> LastAutoInc(TTable& table, const std::string& path)
-{
-    struct Closer {
-        TTable& table;
-        ~Closer() { table.SetActive(false); }
-    } closer {table};
-    table.SetActive(false);
-    table.SetTableName(path);
-    table.SetActive(true);
-    table.Last();
-    for (int i = 0; i < table.FieldCount(); ++i)
-        if (table.Fields(i).DataType() == TFieldType::ftAutoInc)
-            return table.Fields(i).AsInteger();
-    return std::nullopt;
-}
-
 void PrintTo(const Refusal& refusal, std::ostream* out)
 {
     *out << "code " << std::hex << refusal.code << std::dec << " \"" << refusal.message << "\"";

@@ -31,11 +31,11 @@ TEST_P(WrittenElsewhere, ReadsTheLastValueWithTheRightPasswordOnly)
 
     if (!c.password.empty()) {
         session.SetPasswordHook([](const std::string&) { return std::optional<std::string>(); });
-        EXPECT_EQ(test::RefusalOf([&] { test::LastAutoInc(table, path); }),
+        EXPECT_EQ(test::RefusalOf([&] { LastAutoInc(table, path); }),
                   test::TableRefusal(engine::kNoTableRights, path));
         session.AddPassword(c.password);
     }
-    EXPECT_EQ(test::LastAutoInc(table, path), c.records);
+    EXPECT_EQ(LastAutoInc(table, path), c.records);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WrittenElsewhere,

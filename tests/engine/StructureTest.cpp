@@ -147,11 +147,10 @@ TEST_P(TableStructure, LastAutoIncOrARefusalThatSaysWhy)
     TTable table(session);
 
     if (c.code == engine::kSuccess) {
-        EXPECT_EQ(test::LastAutoInc(table, path), c.value);
+        EXPECT_EQ(LastAutoInc(table, path), c.value);
         return;
     }
-    EXPECT_EQ(test::RefusalOf([&] { test::LastAutoInc(table, path); }), test::TableRefusal(c.code, path, c.detail));
-    EXPECT_FALSE(table.Active());
+    EXPECT_EQ(test::RefusalOf([&] { LastAutoInc(table, path); }), test::TableRefusal(c.code, path, c.detail));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -52,10 +52,10 @@ TEST_P(EngineStart, UsesTheFirstFolderHoldingTheLibrary)
     TTable table(session);
 
     if (c.failure == 0) {
-        EXPECT_EQ(test::LastAutoInc(table, path), 3);
+        EXPECT_EQ(LastAutoInc(table, path), 3);
         return;
     }
-    EXPECT_EQ(test::RefusalOf([&] { test::LastAutoInc(table, path); }),
+    EXPECT_EQ(test::RefusalOf([&] { LastAutoInc(table, path); }),
               (test::Refusal {c.failure, EngineStartFailureText(c.failure)}));
     EXPECT_FALSE(table.Active());
 }
@@ -81,17 +81,17 @@ TEST(EngineStart, AFailedStartIsTriedAgainAtTheNextOpen)
     const std::string folder = EmptyFolder(dir, "lib");
     Session session({folder});
     TTable table(session);
-    EXPECT_THROW(test::LastAutoInc(table, path), EDBEngineError);
+    EXPECT_THROW(LastAutoInc(table, path), EDBEngineError);
 
     std::filesystem::copy_file(test::BuiltEngineFolder() + "/" + ORDWELL_ENGINE_LIBRARY, folder + "/" + ORDWELL_ENGINE_LIBRARY);
-    EXPECT_EQ(test::LastAutoInc(table, path), 3);
+    EXPECT_EQ(LastAutoInc(table, path), 3);
 }
 
 TEST(EngineStart, TheDefaultSessionFindsTheLibraryBesideTheProgram)
 {
     test::ScratchDir dir;
     TTable table;
-    EXPECT_EQ(test::LastAutoInc(table, CorpusCopy(dir)), 3);
+    EXPECT_EQ(LastAutoInc(table, CorpusCopy(dir)), 3);
 }
 
 }  // namespace

@@ -62,9 +62,9 @@ TEST_P(PasswordFlow, AsksUntilTheEngineAdmitsOrTheUserCancels)
     TTable table(session_);
 
     if (c.refusal == 0) {
-        EXPECT_EQ(test::LastAutoInc(table, path), 4);
+        EXPECT_EQ(LastAutoInc(table, path), 4);
     } else {
-        EXPECT_EQ(test::RefusalOf([&] { test::LastAutoInc(table, path); }), test::TableRefusal(c.refusal, path));
+        EXPECT_EQ(test::RefusalOf([&] { LastAutoInc(table, path); }), test::TableRefusal(c.refusal, path));
         EXPECT_FALSE(table.Active());
     }
     EXPECT_EQ(asked_, std::vector<std::string>(c.answers.size(), path));
@@ -82,7 +82,7 @@ TEST_F(ProtectedTables, WithoutAHookTheRefusalIsTheError)
 {
     TTable table(session_);
     const std::string path = dir_.File("encrypted.db");
-    EXPECT_EQ(test::RefusalOf([&] { test::LastAutoInc(table, path); }),
+    EXPECT_EQ(test::RefusalOf([&] { LastAutoInc(table, path); }),
               test::TableRefusal(engine::kNoTableRights, path));
 }
 
@@ -90,7 +90,7 @@ TEST_F(ProtectedTables, AnEmptyPasswordIsRejected)
 {
     Script({""});
     TTable table(session_);
-    EXPECT_EQ(test::RefusalOf([&] { test::LastAutoInc(table, dir_.File("encrypted.db")); }),
+    EXPECT_EQ(test::RefusalOf([&] { LastAutoInc(table, dir_.File("encrypted.db")); }),
               (test::Refusal {engine::kInvalidPassword, "Invalid password given.\nA password has 1 to 255 characters."}));
 }
 
@@ -98,9 +98,9 @@ TEST_F(ProtectedTables, PasswordsGivenStayForTheRestOfTheRun)
 {
     Script({"123"});
     TTable table(session_);
-    EXPECT_EQ(test::LastAutoInc(table, dir_.File("encrypted.db")), 4);
-    EXPECT_EQ(test::LastAutoInc(table, dir_.File("encrypted.db")), 4);
-    EXPECT_EQ(test::LastAutoInc(table, dir_.File("encrypted35.db")), std::nullopt);
+    EXPECT_EQ(LastAutoInc(table, dir_.File("encrypted.db")), 4);
+    EXPECT_EQ(LastAutoInc(table, dir_.File("encrypted.db")), 4);
+    EXPECT_EQ(LastAutoInc(table, dir_.File("encrypted35.db")), std::nullopt);
     EXPECT_EQ(asked_.size(), 1u);
 }
 
@@ -127,10 +127,10 @@ TEST_P(TableSharing, OnlyAWriteLockMakesTheTableBusy)
     TTable table(session);
 
     if (GetParam().opens) {
-        EXPECT_EQ(test::LastAutoInc(table, path), 3);
+        EXPECT_EQ(LastAutoInc(table, path), 3);
         return;
     }
-    EXPECT_EQ(test::RefusalOf([&] { test::LastAutoInc(table, path); }), test::TableRefusal(engine::kTableBusy, path));
+    EXPECT_EQ(test::RefusalOf([&] { LastAutoInc(table, path); }), test::TableRefusal(engine::kTableBusy, path));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TableSharing,
