@@ -1,9 +1,11 @@
 #include "app/Application.h"
 #include "app/ShowCommand.h"
 #include "app/Unit1.h"
+#include "os/Process.h"
 
 int main(int argc, char* argv[])
 {
+    ordwell::os::PrepareProcess();
     ordwell::TApplication application(argc, argv);
     ordwell::Tfrm_autoinc_fixer frm_autoinc_fixer;
     ordwell::ShowForm(frm_autoinc_fixer, ordwell::StartupShowCommand());

@@ -68,7 +68,7 @@ std::size_t ScanFolder(const std::string& folder)
 std::size_t LastAutoIncOf(const std::string& path)
 {
     TTable table;
-    return static_cast<std::size_t>(LastAutoInc(table, path).value_or(-1));
+    return static_cast<std::size_t>(LastAutoInc(table, path).autoInc.value_or(-1));
 }
 
 const std::vector<Case>& Cases()

@@ -18,6 +18,7 @@ public:
     // one of the passwords. Throws Failure.
     Cursor(const std::string& path, const Passwords& passwords);
 
+    os::FileIdentity File() const { return file_.Identity(); }
     std::size_t FieldCount() const { return header_.fields.size(); }
     // Throws Failure for an index past the last field.
     const FieldLayout& Field(std::size_t index) const;

@@ -3,6 +3,7 @@
 #include "engine/Cursor.h"
 #include "engine/Failure.h"
 #include "engine/Passwords.h"
+#include "os/Paths.h"
 
 #include <new>
 #include <string>
@@ -31,8 +32,9 @@ OwResult Record(OwSession* session, ErrorCode code, const char* path, const std:
         return code;
     try {
         session->errorLines.assign({ErrorText(code)});
+        // The full path only here: working it out costs more than an open.
         if (path)
-            session->errorLines.push_back(std::string("File: ") + path);
+            session->errorLines.push_back("File: " + ordwell::os::FullPath(path));
         session->errorLines.insert(session->errorLines.end(), details.begin(), details.end());
     } catch (const std::bad_alloc&) {
         session->errorLines.clear();
@@ -138,6 +140,16 @@ OwResult DescribeField(OwCursor* cursor, std::uint16_t index, OwFieldDesc* field
     return Guarded(cursor, [&] { *field = Describe(cursor->cursor.Field(index)); });
 }
 
+OwResult FileIdentity(OwCursor* cursor, OwFileIdentity* identity) noexcept
+{
+    if (!identity)
+        return kInvalidParameter;
+    return Guarded(cursor, [&] {
+        const ordwell::os::FileIdentity file = cursor->cursor.File();
+        *identity = {file.volume, file.file};
+    });
+}
+
 OwResult MoveToLast(OwCursor* cursor) noexcept
 {
     return Guarded(cursor, [&] { cursor->cursor.MoveToLast(); });
@@ -163,8 +175,8 @@ const char* ErrorLine(const OwSession* session, std::uint32_t index) noexcept
 }
 
 constexpr OwEngineApi kApi = {
-    ORDWELL_ENGINE_ABI, StartSession, EndSession, AddPassword, OpenTable, CloseTable, FieldCount,
-    DescribeField,      MoveToLast,   ReadInteger, ErrorLineCount, ErrorLine,
+    ORDWELL_ENGINE_ABI, StartSession, EndSession,  AddPassword, OpenTable,      CloseTable, FileIdentity,
+    FieldCount,         DescribeField, MoveToLast, ReadInteger, ErrorLineCount, ErrorLine,
 };
 
 }  // namespace

@@ -51,8 +51,14 @@ typedef struct OwFieldDesc {
     uint16_t offset;  /* from the start of the record */
 } OwFieldDesc;
 
+/* Which file a table is, whatever name it was opened by. */
+typedef struct OwFileIdentity {
+    uint64_t volume; /* device, or volume serial number */
+    uint64_t file;   /* inode, or file index */
+} OwFileIdentity;
+
 /* Raised whenever the table below changes incompatibly. */
-#define ORDWELL_ENGINE_ABI 1u
+#define ORDWELL_ENGINE_ABI 2u
 
 typedef struct OwEngineApi {
     uint32_t abi;
@@ -62,9 +68,11 @@ typedef struct OwEngineApi {
     /* The session keeps the password's checksum, never the password. */
     OwResult (*addPassword)(OwSession* session, const char* password, uint32_t length);
 
-    /* Opens read-only under a shared lock held until closeTable. */
+    /* Opens read-only by the path as the system resolves it, letting others
+     * read and write, until closeTable. */
     OwResult (*openTable)(OwSession* session, const char* path, OwCursor** cursor);
     void (*closeTable)(OwCursor* cursor);
+    OwResult (*fileIdentity)(OwCursor* cursor, OwFileIdentity* identity);
 
     uint16_t (*fieldCount)(const OwCursor* cursor);
     OwResult (*describeField)(OwCursor* cursor, uint16_t index, OwFieldDesc* field);

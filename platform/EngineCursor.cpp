@@ -14,6 +14,13 @@ EngineCursor::~EngineCursor()
     engine_.Api().closeTable(cursor_);
 }
 
+FileIdentity EngineCursor::Identity() const
+{
+    OwFileIdentity identity {};
+    engine_.Check(engine_.Api().fileIdentity(cursor_, &identity));
+    return {identity.volume, identity.file};
+}
+
 int EngineCursor::FieldCount() const
 {
     return engine_.Api().fieldCount(cursor_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineApi.h"
+#include "platform/FileIdentity.h"
 
 #include <cstdint>
 #include <string>
@@ -19,6 +20,7 @@ public:
     EngineCursor(const EngineCursor&) = delete;
     EngineCursor& operator=(const EngineCursor&) = delete;
 
+    FileIdentity Identity() const;
     int FieldCount() const;
     OwFieldDesc Field(int index) const;
     void MoveToLast();

@@ -3,8 +3,7 @@
 #include "engine/ErrorCodes.h"
 #include "platform/DBEngineError.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
+#include "os/Error.h"
 
 namespace ordwell {
 namespace {
@@ -14,40 +13,36 @@ namespace {
     throw EDBEngineError(code, {EngineStartFailureText(code)});
 }
 
-void* LoadFromFirstFolder(const std::vector<std::string>& folders)
+std::unique_ptr<os::Library> LoadFromFirstFolder(const std::vector<std::string>& folders)
 {
     for (const std::string& folder : folders) {
-        const std::string path = folder + "/" + ORDWELL_ENGINE_LIBRARY;
-        if (access(path.c_str(), F_OK) != 0)
-            continue;
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            StartFailed(engine::kCannotLoadEngine);
-        return handle;
+        try {
+            return std::make_unique<os::Library>(folder + "/" + ORDWELL_ENGINE_LIBRARY);
+        } catch (const os::Error& error) {
+            if (error.Kind() != os::ErrorKind::NotFound)
+                StartFailed(engine::kCannotLoadEngine);
+        }
     }
     StartFailed(engine::kCannotFindEngine);
 }
 
 }  // namespace
 
-EngineLibrary::EngineLibrary(const std::vector<std::string>& folders) : handle_(LoadFromFirstFolder(folders))
+EngineLibrary::EngineLibrary(const std::vector<std::string>& folders) : library_(LoadFromFirstFolder(folders))
 {
     using Entry = const OwEngineApi* (*)();
-    const auto entry = reinterpret_cast<Entry>(dlsym(handle_, ORDWELL_ENGINE_ENTRY));
+    const auto entry = reinterpret_cast<Entry>(library_->Symbol(ORDWELL_ENGINE_ENTRY));
     api_ = entry ? entry() : nullptr;
     OwResult started = engine::kCannotLoadEngine;
     if (api_ && api_->abi == ORDWELL_ENGINE_ABI)
         started = api_->startSession(&session_);
-    if (started != engine::kSuccess) {
-        dlclose(handle_);
+    if (started != engine::kSuccess)
         StartFailed(started);
-    }
 }
 
 EngineLibrary::~EngineLibrary()
 {
     api_->endSession(session_);
-    dlclose(handle_);
 }
 
 void EngineLibrary::Check(OwResult result) const

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/EngineApi.h"
+#include "os/Library.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,7 @@ public:
     void Check(OwResult result) const;
 
 private:
-    void* handle_ = nullptr;
+    std::unique_ptr<os::Library> library_;
     const OwEngineApi* api_ = nullptr;
     OwSession* session_ = nullptr;
 };

@@ -39,12 +39,23 @@ public:
     using EFileStreamError::EFileStreamError;
 };
 
+// The name leads to a folder, FIFO, socket or device instead of a file.
+class ENotRegularFileError : public EFOpenError {
+public:
+    using EFOpenError::EFOpenError;
+};
+
 class EFilerError : public EStreamError {
 public:
     using EStreamError::EStreamError;
 };
 
 class EReadError : public EFilerError {
+public:
+    using EFilerError::EFilerError;
+};
+
+class EWriteError : public EFilerError {
 public:
     using EFilerError::EFilerError;
 };

@@ -1,23 +1,19 @@
 #include "platform/FileSearch.h"
 
-#include <cerrno>
-#include <dirent.h>
+#include "os/Directory.h"
+#include "os/Error.h"
+
+#include <optional>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace ordwell {
 
 struct SearchHandle {
-    DIR* dir = nullptr;
-    int dirFd = -1;
+    explicit SearchHandle(const std::string& folder) : listing(folder) {}
+
+    os::Directory listing;
     std::string namePattern;
     int attr = 0;
-
-    ~SearchHandle()
-    {
-        if (dir)
-            closedir(dir);
-    }
 };
 
 namespace {
@@ -50,40 +46,27 @@ bool Matches(std::string_view pattern, std::string_view name)
     return p == pattern.size();
 }
 
-int AttributesOf(int dirFd, const dirent& entry)
+int AttributesOf(const os::DirectoryEntry& entry)
 {
-    const int hidden = entry.d_name[0] == '.' ? faHidden : 0;
-    // Most file systems say the kind in the listing; a look costs a system
-    // call per entry, so it is left for links and for those that do not.
-    if (entry.d_type == DT_REG)
-        return hidden;
-    if (entry.d_type == DT_DIR)
-        return hidden | faDirectory;
-    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK)
-        return hidden | faSysFile;
-    struct stat status {};
-    if (fstatat(dirFd, entry.d_name, &status, 0) != 0)
-        return hidden | faSysFile;  // a dangling link or a vanished entry: nothing to open
-    if (S_ISDIR(status.st_mode))
-        return hidden | faDirectory;
-    return S_ISREG(status.st_mode) ? hidden : hidden | faSysFile;
+    return (entry.hidden ? faHidden : 0) | (entry.directory ? faDirectory : 0) | (entry.system ? faSysFile : 0);
 }
 
 int Deliver(TSearchRec& rec)
 {
     SearchHandle& search = *rec.handle;
     constexpr int excluding = faHidden | faSysFile | faVolumeID | faDirectory;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(search.dir);
-        if (!entry)
-            return errno != 0 ? errno : ENOENT;
-        if (!Matches(search.namePattern, entry->d_name))
-            continue;
-        if ((AttributesOf(search.dirFd, *entry) & excluding & ~search.attr) != 0)
-            continue;
-        rec.Name = entry->d_name;
-        return 0;
+    try {
+        while (std::optional<os::DirectoryEntry> entry = search.listing.Next()) {
+            if (!Matches(search.namePattern, entry->name))
+                continue;
+            if ((AttributesOf(*entry) & excluding & ~search.attr) != 0)
+                continue;
+            rec.Name = entry->name;
+            return 0;
+        }
+        return os::kNoMoreFiles;
+    } catch (const os::Error& error) {
+        return error.Code();
     }
 }
 
@@ -97,13 +80,14 @@ int FindFirst(const std::string& pattern, int attr, TSearchRec& rec)
     FindClose(rec);
     const std::size_t slash = pattern.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
-    auto search = std::make_unique<SearchHandle>();
+    std::unique_ptr<SearchHandle> search;
+    try {
+        search = std::make_unique<SearchHandle>(folder);
+    } catch (const os::Error& error) {
+        return error.Code();
+    }
     search->namePattern = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
     search->attr = attr;
-    search->dir = opendir(folder.c_str());
-    if (!search->dir)
-        return errno;
-    search->dirFd = dirfd(search->dir);
     rec.handle = std::move(search);
     const int result = Deliver(rec);
     if (result != 0)
@@ -113,7 +97,7 @@ int FindFirst(const std::string& pattern, int attr, TSearchRec& rec)
 
 int FindNext(TSearchRec& rec)
 {
-    return rec.handle ? Deliver(rec) : EBADF;
+    return rec.handle ? Deliver(rec) : os::kNoMoreFiles;
 }
 
 void FindClose(TSearchRec& rec)

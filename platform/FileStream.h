@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
+#include "os/File.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,36 +15,41 @@ inline constexpr std::uint16_t fmOpenRead = 0x0000;
 inline constexpr std::uint16_t fmOpenReadWrite = 0x0002;
 inline constexpr std::uint16_t fmShareDenyNone = 0x0040;
 
-// An open file that is closed when the object goes. Opens existing files only.
-//
-// Sharing is emulated with whole-file open-file-description locks, which are per
-// handle like Windows share modes and visible to other fcntl users:
-//  - fmOpenRead | fmShareDenyNone takes a read lock; it fails only when someone
-//    holds a write lock;
-//  - fmOpenReadWrite (no share flag: exclusive) takes a write lock, so it fails
-//    against any lock, and it also refuses while any other handle on the file is
-//    open in a process it can see under /proc, this one included.
-// A file with no write permission bit at all stands for the read-only attribute
-// and cannot be opened for writing, not even by root.
+// An open regular file that is closed when the object goes. Opens existing
+// files only, and refuses anything that is not a regular file.
+//  - fmOpenRead | fmShareDenyNone reads and lets others read and write;
+//  - fmOpenReadWrite (no share flag: exclusive) opens only while nobody else
+//    has the file open, and keeps every other open out while it is held; a
+//    read-only file is refused.
 class TFileStream {
 public:
-    // Throws EFOpenError "Cannot open file "<full path>". <system text>".
+    // Throws EFOpenError "Cannot open file "<full path>". <system text>", as
+    // ENotRegularFileError when the name leads to no regular file.
     TFileStream(const std::string& path, std::uint16_t mode);
-    ~TFileStream();
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
 
+    // Which file was opened, whatever became of its name since.
+    FileIdentity Identity() const { return file_.Identity(); }
+
     // Moves to an offset from the start of the file; past the end is allowed.
-    // Returns the new position, or -1 when the system refuses.
+    // Returns the new position, or -1 for a negative offset.
     std::int64_t Seek(std::int64_t offset);
     // Both return the number of bytes transferred; a failed call counts as 0.
+    // A write is one call to the system, which may take fewer bytes.
     std::int32_t Read(void* buffer, std::int32_t count);
     std::int32_t Write(const void* buffer, std::int32_t count);
     // Reads exactly count bytes or throws EReadError "Stream read error".
     void ReadBuffer(void* buffer, std::int32_t count);
 
+    // Both throw EWriteError with the system's text when it reports that what
+    // was written could not be stored. Closing ends the stream either way.
+    void FlushBuffers();
+    void Close();
+
 private:
-    int fd_ = -1;
+    os::File file_;
+    std::int64_t position_ = 0;
 };
 
 }  // namespace ordwell

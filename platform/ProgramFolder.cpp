@@ -1,14 +1,12 @@
 #include "platform/ProgramFolder.h"
 
-#include <filesystem>
+#include "os/Paths.h"
 
 namespace ordwell {
 
 std::string ProgramFolder()
 {
-    std::error_code ignored;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ignored);
-    return program.parent_path().native() + "/";
+    return os::ProgramFolder();
 }
 
 }  // namespace ordwell

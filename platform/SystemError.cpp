@@ -1,14 +1,12 @@
 #include "platform/SystemError.h"
 
-#include <cstring>
-#include <filesystem>
-#include <system_error>
+#include "os/Paths.h"
 
 namespace ordwell {
 
-std::string SystemErrorText(int error)
+std::string SystemErrorText(const os::Error& error)
 {
-    std::string text = std::generic_category().message(error);
+    std::string text = error.what();
     while (!text.empty()) {
         const unsigned char last = static_cast<unsigned char>(text.back());
         if (last > ' ' && last != '.' && last != 0x7F)
@@ -20,11 +18,7 @@ std::string SystemErrorText(int error)
 
 std::string ExpandFileName(const std::string& path)
 {
-    std::error_code ignored;
-    std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-    if (absolute.empty())
-        absolute = path;
-    return absolute.lexically_normal().native();
+    return os::FullPath(path);
 }
 
 }  // namespace ordwell

@@ -5,7 +5,6 @@
 #include "platform/EngineCursor.h"
 #include "platform/Exceptions.h"
 #include "platform/Session.h"
-#include "platform/SystemError.h"
 
 namespace ordwell {
 namespace {
@@ -77,7 +76,9 @@ void TTable::SetActive(bool active)
     }
     if (open_)
         return;
-    const std::string path = ExpandFileName(tableName_);
+    // Opened by the name as given, as the system resolves it, so that it is
+    // the very file that the header reader and writer open by the same name.
+    const std::string& path = tableName_;
     std::unique_ptr<EngineCursor> cursor;
     while (!cursor) {
         try {
@@ -96,6 +97,13 @@ void TTable::SetActive(bool active)
         fields.push_back(TField(*this, i, FieldTypeOf(cursor->Field(i))));
     open_ = std::make_unique<Open>(Open {std::move(cursor)});
     fields_ = std::move(fields);
+}
+
+FileIdentity TTable::Identity() const
+{
+    if (!open_)
+        throw Exception("Cannot perform this operation on a closed dataset");
+    return open_->cursor->Identity();
 }
 
 void TTable::Last()

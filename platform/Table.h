@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -72,6 +74,10 @@ public:
     // returns; a cancel turns the refusal into the exception. Opening an open
     // table and closing a closed one do nothing.
     void SetActive(bool active);
+
+    // Which file the open table is, whatever became of its name since it was
+    // opened. Throws Exception while closed.
+    FileIdentity Identity() const;
 
     // Makes the last record in the table's default order current (none when
     // the table is empty). Throws EDBEngineError when the table is damaged.

@@ -10,26 +10,35 @@
 namespace ordwell {
 namespace {
 
-const char* Repair(const std::string& path, std::int32_t header, std::optional<std::int32_t> last)
+const char* Repair(const std::string& path, const HeaderCounter& header, const LastRecord& last)
 {
+    // The name led to another file between the two reads: the values cannot
+    // be compared.
+    if (last.file != header.file)
+        return kResultError;
     // Without an auto-increment field these header bytes hold something else.
-    if (!last || header >= *last)
+    if (!last.autoInc || header.value >= *last.autoInc)
         return kResultOk;
-    return WriteHeaderAutoInc(path, *last) ? kResultFixed : kResultError;
+    switch (WriteHeaderAutoInc(path, *last.autoInc, last.file).result) {
+    case HeaderWriteResult::Raised: return kResultFixed;
+    case HeaderWriteResult::AlreadyHigh: return kResultOk;
+    case HeaderWriteResult::Failed: break;
+    }
+    return kResultError;
 }
 
 }  // namespace
 
-std::optional<std::int32_t> LastAutoInc(TTable& table, const std::string& path)
+LastRecord LastAutoInc(TTable& table, const std::string& path)
 {
     table.SetActive(false);
     table.SetTableName(path);
     table.SetActive(true);
+    LastRecord last {std::nullopt, table.Identity()};
     table.Last();
-    std::optional<std::int32_t> last;
     for (int i = 0; i < table.FieldCount(); ++i) {
         if (table.Fields(i).DataType() == TFieldType::ftAutoInc) {
-            last = table.Fields(i).AsInteger();
+            last.autoInc = table.Fields(i).AsInteger();
             break;
         }
     }
@@ -45,8 +54,8 @@ void ScanAndRepair(const std::string& folder, TTable& table, RowSink& rows)
     do {
         rows.AddRow(search.Name);
         const std::string path = folder + "/" + search.Name;
-        const std::int32_t header = ReadHeaderAutoInc(path);
-        const std::optional<std::int32_t> last = LastAutoInc(table, path);
+        const HeaderCounter header = ReadHeaderAutoInc(path);
+        const LastRecord last = LastAutoInc(table, path);
         rows.SetResult(Repair(path, header, last));
     } while (FindNext(search) == 0);
     FindClose(search);

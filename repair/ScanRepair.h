@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,16 +23,24 @@ public:
     virtual void SetResult(const std::string& result) = 0;
 };
 
-// The first auto-increment field of the table's last record, or nothing when
-// the table has no such field. Opens and closes the table; a failure after the
-// open leaves it open, and the next file's close takes care of it.
-std::optional<std::int32_t> LastAutoInc(TTable& table, const std::string& path);
+// What the engine read of a table: the first auto-increment field of its last
+// record (nothing when the table has no such field), and which file it was.
+struct LastRecord {
+    std::optional<std::int32_t> autoInc;
+    FileIdentity file;
+};
+
+// Opens and closes the table; a failure after the open leaves it open, and
+// the next file's close takes care of it.
+LastRecord LastAutoInc(TTable& table, const std::string& path);
 
 // Examines every *.db file of the folder in the order the file system lists
 // them: reads the header counter, reads the last record's auto-increment value
-// through the table, and raises the counter when it is lower. A failure ends the
-// scan at that file and passes on; earlier rows keep their results and the
-// failing row has none.
+// through the table, and raises the counter when it is lower. The header, the
+// table and the write must all be the same file, whatever happens to its name
+// meanwhile; where they are not, nothing is written and the row says ERROR. A
+// failure ends the scan at that file and passes on; earlier rows keep their
+// results and the failing row has none.
 void ScanAndRepair(const std::string& folder, TTable& table, RowSink& rows);
 
 }  // namespace ordwell

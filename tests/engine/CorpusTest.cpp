@@ -82,7 +82,7 @@ TEST_P(Corpus, GivesTheManifestsLastAutoInc)
         return;
     }
 
-    const std::optional<std::int32_t> value = LastAutoInc(table, path);
+    const std::optional<std::int32_t> value = LastAutoInc(table, path).autoInc;
     if (t.autoIncField < 0) {
         EXPECT_EQ(value, std::nullopt);
         return;

@@ -35,7 +35,7 @@ TEST_P(WrittenElsewhere, ReadsTheLastValueWithTheRightPasswordOnly)
                   test::TableRefusal(engine::kNoTableRights, path));
         session.AddPassword(c.password);
     }
-    EXPECT_EQ(LastAutoInc(table, path), c.records);
+    EXPECT_EQ(LastAutoInc(table, path).autoInc, c.records);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WrittenElsewhere,

@@ -147,7 +147,7 @@ TEST_P(TableStructure, LastAutoIncOrARefusalThatSaysWhy)
     TTable table(session);
 
     if (c.code == engine::kSuccess) {
-        EXPECT_EQ(LastAutoInc(table, path), c.value);
+        EXPECT_EQ(LastAutoInc(table, path).autoInc, c.value);
         return;
     }
     EXPECT_EQ(test::RefusalOf([&] { LastAutoInc(table, path); }), test::TableRefusal(c.code, path, c.detail));

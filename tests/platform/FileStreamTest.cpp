@@ -44,9 +44,9 @@ TEST_P(ShareModes, OpenSucceedsOnlyWhereTheModesAllow)
     std::unique_ptr<TFileStream> own;
     switch (c.holder) {
     case Holder::Nobody: break;
-    case Holder::ProcessNoLock: process.emplace(path, HeldFile::Lock::None); break;
-    case Holder::ProcessReadLock: process.emplace(path, HeldFile::Lock::Read); break;
-    case Holder::ProcessWriteLock: process.emplace(path, HeldFile::Lock::Write); break;
+    case Holder::ProcessNoLock: process.emplace(path, HeldFile::Hold::Open); break;
+    case Holder::ProcessReadLock: process.emplace(path, HeldFile::Hold::ReadLock); break;
+    case Holder::ProcessWriteLock: process.emplace(path, HeldFile::Hold::WriteLock); break;
     case Holder::OwnReader: own = std::make_unique<TFileStream>(path, kReader); break;
     case Holder::OwnWriter: own = std::make_unique<TFileStream>(path, kWriter); break;
     }
@@ -107,15 +107,48 @@ TEST(FileStream, NeverCreatesAFile)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-TEST(FileStream, AFifoUnderATableNameDoesNotHang)
+// Anything but a regular file under a table's name is refused at the open,
+// before a read could block on it or have effects of its own.
+enum class Special { Fifo, Folder, Device };
+
+struct SpecialCase {
+    const char* name;
+    Special kind;
+    std::uint16_t mode;
+    std::string reason;
+};
+
+void PrintTo(const SpecialCase& c, std::ostream* out) { *out << c.name; }
+
+class SpecialFile : public testing::TestWithParam<SpecialCase> {};
+
+TEST_P(SpecialFile, IsRefusedAtTheOpen)
 {
+    const SpecialCase& c = GetParam();
     test::ScratchDir dir;
-    const std::string path = dir.File("pipe.db");
-    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-    TFileStream stream(path, kReader);
-    char byte;
-    EXPECT_THROW(stream.ReadBuffer(&byte, 1), EReadError);
+    std::string path = dir.File("special.db");
+    switch (c.kind) {
+    case Special::Fifo: ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); break;
+    case Special::Folder: std::filesystem::create_directory(path); break;
+    case Special::Device: path = "/dev/zero"; break;
+    }
+    std::string message;
+    try {
+        TFileStream stream(path, c.mode);
+    } catch (const EFOpenError& e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(message, "Cannot open file \"" + path + "\". " + c.reason);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, SpecialFile,
+                         testing::Values(SpecialCase {"FifoRead", Special::Fifo, kReader, "Not a regular file"},
+                                         SpecialCase {"FifoWrite", Special::Fifo, kWriter, "Not a regular file"},
+                                         SpecialCase {"FolderRead", Special::Folder, kReader, "Not a regular file"},
+                                         SpecialCase {"FolderWrite", Special::Folder, kWriter, "Is a directory"},
+                                         SpecialCase {"DeviceRead", Special::Device, kReader, "Not a regular file"},
+                                         SpecialCase {"DeviceWrite", Special::Device, kWriter, "Not a regular file"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ordwell

@@ -52,7 +52,7 @@ TEST_P(EngineStart, UsesTheFirstFolderHoldingTheLibrary)
     TTable table(session);
 
     if (c.failure == 0) {
-        EXPECT_EQ(LastAutoInc(table, path), 3);
+        EXPECT_EQ(LastAutoInc(table, path).autoInc, 3);
         return;
     }
     EXPECT_EQ(test::RefusalOf([&] { LastAutoInc(table, path); }),
@@ -84,14 +84,14 @@ TEST(EngineStart, AFailedStartIsTriedAgainAtTheNextOpen)
     EXPECT_THROW(LastAutoInc(table, path), EDBEngineError);
 
     std::filesystem::copy_file(test::BuiltEngineFolder() + "/" + ORDWELL_ENGINE_LIBRARY, folder + "/" + ORDWELL_ENGINE_LIBRARY);
-    EXPECT_EQ(LastAutoInc(table, path), 3);
+    EXPECT_EQ(LastAutoInc(table, path).autoInc, 3);
 }
 
 TEST(EngineStart, TheDefaultSessionFindsTheLibraryBesideTheProgram)
 {
     test::ScratchDir dir;
     TTable table;
-    EXPECT_EQ(LastAutoInc(table, CorpusCopy(dir)), 3);
+    EXPECT_EQ(LastAutoInc(table, CorpusCopy(dir)).autoInc, 3);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_P(PasswordFlow, AsksUntilTheEngineAdmitsOrTheUserCancels)
     TTable table(session_);
 
     if (c.refusal == 0) {
-        EXPECT_EQ(LastAutoInc(table, path), 4);
+        EXPECT_EQ(LastAutoInc(table, path).autoInc, 4);
     } else {
         EXPECT_EQ(test::RefusalOf([&] { LastAutoInc(table, path); }), test::TableRefusal(c.refusal, path));
         EXPECT_FALSE(table.Active());
@@ -98,16 +98,16 @@ TEST_F(ProtectedTables, PasswordsGivenStayForTheRestOfTheRun)
 {
     Script({"123"});
     TTable table(session_);
-    EXPECT_EQ(LastAutoInc(table, dir_.File("encrypted.db")), 4);
-    EXPECT_EQ(LastAutoInc(table, dir_.File("encrypted.db")), 4);
-    EXPECT_EQ(LastAutoInc(table, dir_.File("encrypted35.db")), std::nullopt);
+    EXPECT_EQ(LastAutoInc(table, dir_.File("encrypted.db")).autoInc, 4);
+    EXPECT_EQ(LastAutoInc(table, dir_.File("encrypted.db")).autoInc, 4);
+    EXPECT_EQ(LastAutoInc(table, dir_.File("encrypted35.db")).autoInc, std::nullopt);
     EXPECT_EQ(asked_.size(), 1u);
 }
 
 // Another program holding the table while it is opened.
 struct HolderCase {
     const char* name;
-    std::optional<HeldFile::Lock> lock;
+    std::optional<HeldFile::Hold> lock;
     bool opens;
 };
 
@@ -127,16 +127,16 @@ TEST_P(TableSharing, OnlyAWriteLockMakesTheTableBusy)
     TTable table(session);
 
     if (GetParam().opens) {
-        EXPECT_EQ(LastAutoInc(table, path), 3);
+        EXPECT_EQ(LastAutoInc(table, path).autoInc, 3);
         return;
     }
     EXPECT_EQ(test::RefusalOf([&] { LastAutoInc(table, path); }), test::TableRefusal(engine::kTableBusy, path));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TableSharing,
-                         testing::Values(HolderCase {"OpenWithoutLock", HeldFile::Lock::None, true},
-                                         HolderCase {"ReadLock", HeldFile::Lock::Read, true},
-                                         HolderCase {"WriteLock", HeldFile::Lock::Write, false}),
+                         testing::Values(HolderCase {"OpenWithoutLock", HeldFile::Hold::Open, true},
+                                         HolderCase {"ReadLock", HeldFile::Hold::ReadLock, true},
+                                         HolderCase {"WriteLock", HeldFile::Hold::WriteLock, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Table, AnOpenTableKeepsWritersOutUntilItCloses)
@@ -149,7 +149,7 @@ TEST(Table, AnOpenTableKeepsWritersOutUntilItCloses)
     table.SetTableName(path);
     table.SetActive(true);
 
-    EXPECT_THROW(HeldFile(path, HeldFile::Lock::Write), std::runtime_error);
+    EXPECT_THROW(HeldFile(path, HeldFile::Hold::WriteLock), std::runtime_error);
     EXPECT_THROW(TFileStream(path, fmOpenReadWrite), EFOpenError);
     table.SetActive(false);
     EXPECT_NO_THROW(TFileStream(path, fmOpenReadWrite));

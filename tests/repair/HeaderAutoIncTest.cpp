@@ -23,6 +23,11 @@ Bytes FileWithCounter(const Bytes& counter)
     return bytes;
 }
 
+FileIdentity IdentityOf(const std::string& path)
+{
+    return TFileStream(path, fmOpenRead | fmShareDenyNone).Identity();
+}
+
 struct CounterCase {
     const char* name;
     Bytes bytes;
@@ -38,19 +43,7 @@ TEST_P(CounterEncoding, ReadsTheFourBytesAsSignedLittleEndian)
     test::ScratchDir dir;
     const std::string path = dir.File("t.db");
     test::WriteAll(path, FileWithCounter(GetParam().bytes));
-    EXPECT_EQ(ReadHeaderAutoInc(path), GetParam().value);
-}
-
-TEST_P(CounterEncoding, WritesOnlyTheFourCounterBytes)
-{
-    test::ScratchDir dir;
-    const std::string path = dir.File("t.db");
-    const Bytes before = test::Pattern(120);
-    test::WriteAll(path, before);
-
-    EXPECT_TRUE(WriteHeaderAutoInc(path, GetParam().value));
-
-    EXPECT_EQ(test::ReadAll(path), FileWithCounter(GetParam().bytes));
+    EXPECT_EQ(ReadHeaderAutoInc(path).value, GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,6 +54,49 @@ INSTANTIATE_TEST_SUITE_P(
                     CounterCase {"Highest", {0xFF, 0xFF, 0xFF, 0x7F}, INT_MAX}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The writer compares under exclusive access and never lowers a counter.
+struct WriteCase {
+    const char* name;
+    Bytes counter;
+    std::int32_t value;
+    HeaderWriteResult result;
+    std::int32_t found;
+    Bytes after;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
+
+class CounterWrite : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(CounterWrite, RaisesOnlyALowerCounterAndTouchesNoOtherByte)
+{
+    const WriteCase& c = GetParam();
+    test::ScratchDir dir;
+    const std::string path = dir.File("t.db");
+    test::WriteAll(path, FileWithCounter(c.counter));
+
+    const HeaderWrite write = WriteHeaderAutoInc(path, c.value, IdentityOf(path));
+
+    EXPECT_EQ(write.result, c.result);
+    EXPECT_EQ(write.found, c.found);
+    EXPECT_EQ(write.failure, "");
+    EXPECT_EQ(test::ReadAll(path), FileWithCounter(c.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CounterWrite,
+    testing::Values(
+        WriteCase {"LowestTo298", {0, 0, 0, 0x80}, 298, HeaderWriteResult::Raised, INT_MIN, {0x2A, 0x01, 0, 0}},
+        WriteCase {"LowestToMinusOne", {0, 0, 0, 0x80}, -1, HeaderWriteResult::Raised, INT_MIN, {0xFF, 0xFF, 0xFF, 0xFF}},
+        WriteCase {"MinusOneToHighest", {0xFF, 0xFF, 0xFF, 0xFF}, INT_MAX, HeaderWriteResult::Raised, -1,
+                   {0xFF, 0xFF, 0xFF, 0x7F}},
+        WriteCase {"EqualIsLeftAlone", {0x2A, 0x01, 0, 0}, 298, HeaderWriteResult::AlreadyHigh, 298, {0x2A, 0x01, 0, 0}},
+        WriteCase {"HigherIsNeverLowered", {0x2B, 0x01, 0, 0}, 298, HeaderWriteResult::AlreadyHigh, 299,
+                   {0x2B, 0x01, 0, 0}},
+        WriteCase {"HighestIsNeverLowered", {0xFF, 0xFF, 0xFF, 0x7F}, INT_MIN, HeaderWriteResult::AlreadyHigh, INT_MAX,
+                   {0xFF, 0xFF, 0xFF, 0x7F}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(HeaderAutoInc, AFileOfExactly77BytesReadsItsLastFour)
 {
     test::ScratchDir dir;
@@ -68,7 +104,7 @@ TEST(HeaderAutoInc, AFileOfExactly77BytesReadsItsLastFour)
     Bytes bytes = test::Pattern(77);
     std::copy_n(Bytes {0x2A, 0x01, 0, 0}.begin(), 4, bytes.end() - 4);
     test::WriteAll(path, bytes);
-    EXPECT_EQ(ReadHeaderAutoInc(path), 298);
+    EXPECT_EQ(ReadHeaderAutoInc(path).value, 298);
 }
 
 class ShortFile : public testing::TestWithParam<std::size_t> {};
@@ -90,16 +126,19 @@ TEST_P(ShortFile, ReadFailsAndLeavesTheFileFreeForAnExclusiveOpen)
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ShortFile, testing::Values(0, 40, 76));
 
-TEST(HeaderAutoInc, WritingIntoA40ByteFileLengthensItTo77)
+// A file that shrank after its counter was read has no counter to compare:
+// nothing is written, and it is not lengthened.
+TEST(HeaderAutoInc, AFileTooShortForTheCounterIsNotWritten)
 {
     test::ScratchDir dir;
     const std::string path = dir.File("t.db");
     test::WriteAll(path, test::Pattern(40));
-    EXPECT_TRUE(WriteHeaderAutoInc(path, 298));
-    const Bytes after = test::ReadAll(path);
-    ASSERT_EQ(after.size(), 77u);
-    EXPECT_TRUE(std::equal(after.begin(), after.begin() + 40, test::Pattern(40).begin()));
-    EXPECT_EQ(Bytes(after.end() - 4, after.end()), (Bytes {0x2A, 0x01, 0, 0}));
+
+    const HeaderWrite write = WriteHeaderAutoInc(path, 298, IdentityOf(path));
+
+    EXPECT_EQ(write.result, HeaderWriteResult::Failed);
+    EXPECT_EQ(write.failure, "The file no longer holds a counter.");
+    EXPECT_EQ(test::ReadAll(path), test::Pattern(40));
 }
 
 TEST(HeaderAutoInc, AReadOnlyFileCanBeReadButNotWritten)
@@ -109,8 +148,8 @@ TEST(HeaderAutoInc, AReadOnlyFileCanBeReadButNotWritten)
     test::WriteAll(path, FileWithCounter({5, 0, 0, 0}));
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
 
-    EXPECT_EQ(ReadHeaderAutoInc(path), 5);
-    EXPECT_THROW(WriteHeaderAutoInc(path, 9), EFOpenError);
+    EXPECT_EQ(ReadHeaderAutoInc(path).value, 5);
+    EXPECT_THROW(WriteHeaderAutoInc(path, 9, IdentityOf(path)), EFOpenError);
     EXPECT_EQ(test::ReadAll(path), FileWithCounter({5, 0, 0, 0}));
 }
 
@@ -120,7 +159,7 @@ TEST(HeaderAutoInc, AMissingFileFailsToOpenForBoth)
     const std::string path = dir.File("missing.db");
     const std::string message = "Cannot open file \"" + path + "\". No such file or directory";
     for (const auto& call : {std::function<void()>([&] { ReadHeaderAutoInc(path); }),
-                             std::function<void()>([&] { WriteHeaderAutoInc(path, 1); })}) {
+                             std::function<void()>([&] { WriteHeaderAutoInc(path, 1, {}); })}) {
         try {
             call();
             ADD_FAILURE() << "opened a missing file";
@@ -136,10 +175,10 @@ TEST(HeaderAutoInc, AFileHeldOpenByAnotherProcessCanBeReadButNotWritten)
     test::ScratchDir dir;
     const std::string path = dir.File("t.db");
     test::WriteAll(path, FileWithCounter({7, 0, 0, 0}));
-    test::HeldFile holder(path, test::HeldFile::Lock::None);
+    test::HeldFile holder(path, test::HeldFile::Hold::Open);
 
-    EXPECT_EQ(ReadHeaderAutoInc(path), 7);
-    EXPECT_THROW(WriteHeaderAutoInc(path, 9), EFOpenError);
+    EXPECT_EQ(ReadHeaderAutoInc(path).value, 7);
+    EXPECT_THROW(WriteHeaderAutoInc(path, 9, IdentityOf(path)), EFOpenError);
     EXPECT_EQ(test::ReadAll(path), FileWithCounter({7, 0, 0, 0}));
 }
 

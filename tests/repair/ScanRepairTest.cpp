@@ -1,70 +1,31 @@
+#include "os/Process.h"
 #include "platform/DBEngineError.h"
 #include "platform/Exceptions.h"
 #include "platform/Session.h"
 #include "platform/Table.h"
 #include "repair/HeaderAutoInc.h"
 #include "repair/ScanRepair.h"
+#include "tests/repair/ScanTesting.h"
 #include "tests/support/HeldFile.h"
+#include "tests/support/Snapshot.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <map>
 #include <optional>
 #include <regex>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace ordwell {
 namespace {
 
 using test::Bytes;
-
-struct Row {
-    std::string name;
-    std::optional<std::string> result;
-};
-
-class RecordedRows : public RowSink {
-public:
-    void AddRow(const std::string& fileName) override { rows.push_back({fileName, std::nullopt}); }
-    void SetResult(const std::string& result) override { rows.back().result = result; }
-
-    std::map<std::string, std::string> Results() const
-    {
-        std::map<std::string, std::string> results;
-        for (const Row& row : rows)
-            results[row.name] = row.result.value_or("<none>");
-        return results;
-    }
-
-    std::vector<Row> rows;
-};
-
-// Every file of a folder with its bytes, to prove what a scan did and did not write.
-std::map<std::string, Bytes> Snapshot(const std::filesystem::path& folder)
-{
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().filename().native()] = test::ReadAll(entry.path().native());
-    return files;
-}
-
-// The snapshot with the counters of the named files set to the given values.
-std::map<std::string, Bytes> WithCounters(std::map<std::string, Bytes> files,
-                                          const std::map<std::string, std::int32_t>& counters)
-{
-    for (const auto& [name, value] : counters) {
-        Bytes& bytes = files.at(name);
-        const auto bits = static_cast<std::uint32_t>(value);
-        for (int i = 0; i < 4; ++i)
-            bytes.at(kHeaderAutoIncOffset + i) = static_cast<unsigned char>(bits >> (8 * i));
-    }
-    return files;
-}
+using test::RecordedRows;
+using test::Row;
+using test::Snapshot;
+using test::TakeSnapshot;
+using test::WithCounters;
 
 class ScanTest : public testing::Test {
 protected:
@@ -99,13 +60,13 @@ TEST_P(BrokenCorpus, RepairsExactlyTheCountersThatAreTooLow)
     const BrokenCase& c = GetParam();
     test::ScratchDir dir;
     test::CopyFolder(test::CorpusDir() / "broken" / c.folder, dir.Path());
-    const auto before = Snapshot(dir.Path());
+    const auto before = TakeSnapshot(dir.Path());
 
     const RecordedRows rows = Scan(dir.Path().native());
 
     EXPECT_EQ(rows.Results(), c.results);
     EXPECT_EQ(rows.rows.size(), c.results.size());
-    EXPECT_EQ(Snapshot(dir.Path()), WithCounters(before, c.written));
+    EXPECT_EQ(TakeSnapshot(dir.Path()), WithCounters(before, c.written));
     EXPECT_FALSE(table_.Active());
 
     const RecordedRows again = Scan(dir.Path().native());
@@ -147,7 +108,7 @@ TEST_F(ScanTest, TablesWithoutAnAutoIncrementFieldAreOkAndNeverWritten)
     // would look "too low" against any auto-increment value.
     test::CopyFolder(test::CorpusDir() / "paradoxdriver" / "mtdemo", dir.Path());
     test::CopyFolder(test::CorpusDir() / "broken" / "zakazky_counter-0", dir.Path());
-    const auto before = Snapshot(dir.Path());
+    const auto before = TakeSnapshot(dir.Path());
 
     const RecordedRows rows = Scan(dir.Path().native());
 
@@ -155,7 +116,7 @@ TEST_F(ScanTest, TablesWithoutAnAutoIncrementFieldAreOkAndNeverWritten)
                                                                    {"FILMS.DB", kResultOk},
                                                                    {"RENTAL.DB", kResultOk},
                                                                    {"zakazky.db", kResultFixed}}));
-    EXPECT_EQ(Snapshot(dir.Path()), WithCounters(before, {{"zakazky.db", 3988}}));
+    EXPECT_EQ(TakeSnapshot(dir.Path()), WithCounters(before, {{"zakazky.db", 3988}}));
 }
 
 TEST_F(ScanTest, AFolderWithADoubledSeparatorIsScannedAsItIs)
@@ -201,10 +162,10 @@ TEST_P(FailureMidScan, StopsAtTheFailingFileAndWritesNothing)
         break;
     case Failing::HeldOpenWhileNeedingRepair:
         test::CopyFile(test::CorpusDir() / "broken" / "zakazky_counter-0" / "zakazky.db", dir.File(c.file));
-        holder.emplace(dir.File(c.file), test::HeldFile::Lock::None);
+        holder.emplace(dir.File(c.file), test::HeldFile::Hold::Open);
         break;
     }
-    const auto before = Snapshot(dir.Path());
+    const auto before = TakeSnapshot(dir.Path());
 
     RecordedRows rows;
     std::string message;
@@ -221,7 +182,7 @@ TEST_P(FailureMidScan, StopsAtTheFailingFileAndWritesNothing)
     EXPECT_FALSE(rows.rows.back().result.has_value());
     for (std::size_t i = 0; i + 1 < rows.rows.size(); ++i)
         EXPECT_EQ(rows.rows[i].result, kResultOk) << rows.rows[i].name;
-    EXPECT_EQ(Snapshot(dir.Path()), before);
+    EXPECT_EQ(TakeSnapshot(dir.Path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -236,45 +197,33 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Cannot open file \"<folder>/zakazky.db\". Device or resource busy"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The counter cannot be stored (the system refuses to write at its offset):
-// the row says so, and the scan goes on with the next file. Runs in a child
-// process, which alone gets the file-size limit that makes the write fail.
-TEST_F(ScanTest, AWriteThatFallsShortIsReportedAndTheScanGoesOn)
+// The counter cannot be stored: the system refuses to write at its offset, or
+// takes only part of the four bytes. The row says so, the counter is left as
+// it was, and the scan goes on with the next file. Runs in a child process,
+// which alone gets the file-size limit that makes the write fail.
+class ShortWrite : public ScanTest, public testing::WithParamInterface<rlim_t> {};
+
+TEST_P(ShortWrite, IsReportedLeavesTheCounterAsItWasAndTheScanGoesOn)
 {
     test::ScratchDir dir;
     test::CopyFolder(test::CorpusDir() / "broken" / "sislfv-Clientes_counter-0", dir.Path());
-    const auto before = Snapshot(dir.Path());
+    const auto before = TakeSnapshot(dir.Path());
 
-    int results[2];
-    ASSERT_EQ(pipe(results), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(results[0]);
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit {kHeaderAutoIncOffset, RLIM_INFINITY};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        RecordedRows rows;
-        ScanAndRepair(dir.Path().native(), table_, rows);
-        std::string text;
-        for (const auto& [name, result] : rows.Results())
-            text += name + "=" + result + ";";
-        (void)!write(results[1], text.data(), text.size());
-        _exit(0);
-    }
-    close(results[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t got; (got = read(results[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(got));
-    close(results[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const test::ScanOutcome outcome = test::ScanInChildProcess(dir.Path().native(), [] {
+        os::PrepareProcess();
+        const rlimit limit {GetParam(), RLIM_INFINITY};
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    });
 
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(text, std::string("Clientes.DB=") + kResultError + ";Dependentes.DB=" + kResultOk + ";");
-    EXPECT_EQ(Snapshot(dir.Path()), before);
+    EXPECT_EQ(outcome.failure, std::nullopt);
+    EXPECT_EQ(outcome.rows.Results(),
+              (std::map<std::string, std::string> {{"Clientes.DB", kResultError}, {"Dependentes.DB", kResultOk}}));
+    EXPECT_EQ(TakeSnapshot(dir.Path()), before);
 }
+
+// At the counter's first byte nothing can be written; two bytes further the
+// write stores half the counter, which must be undone.
+INSTANTIATE_TEST_SUITE_P(FileSizeLimits, ShortWrite, testing::Values(kHeaderAutoIncOffset, kHeaderAutoIncOffset + 2));
 
 }  // namespace
 }  // namespace ordwell

@@ -1,13 +1,50 @@
 #include "tests/support/HeldFile.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace ordwell::test {
+namespace {
 
-HeldFile::HeldFile(const std::string& path, Lock lock)
+constexpr uid_t kNobody = 65534;
+
+// Opens the file as asked; true when it is held.
+bool Take(const std::string& path, HeldFile::Hold hold)
+{
+    using Hold = HeldFile::Hold;
+    const int fd = open(path.c_str(), hold == Hold::WriteLock ? O_RDWR : O_RDONLY);
+    if (fd < 0)
+        return false;
+    if (hold == Hold::MappingOnly) {
+        const bool mapped = mmap(nullptr, 1, PROT_READ, MAP_SHARED, fd, 0) != MAP_FAILED;
+        close(fd);
+        return mapped;
+    }
+    if (hold == Hold::Open)
+        return true;
+    struct flock range {};
+    range.l_type = hold == Hold::WriteLock ? F_WRLCK : F_RDLCK;
+    range.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_SETLK, &range) == 0;
+}
+
+// Runs in the holding process: holds, says so, waits until the parent lets go.
+[[noreturn]] void HoldUntilReleased(const std::string& path, HeldFile::Hold hold, int ready, int release)
+{
+    const char status = Take(path, hold) ? 'y' : 'n';
+    (void)!write(ready, &status, 1);
+    char ignored;
+    (void)!read(release, &ignored, 1);  // returns when the parent closes its end
+    _exit(0);
+}
+
+}  // namespace
+
+HeldFile::HeldFile(const std::string& path, Hold hold, Who who)
 {
     int ready[2];
     int release[2];
@@ -19,19 +56,21 @@ HeldFile::HeldFile(const std::string& path, Lock lock)
     if (child_ == 0) {
         close(ready[0]);
         close(release[1]);
-        const int fd = open(path.c_str(), lock == Lock::Write ? O_RDWR : O_RDONLY);
-        char status = fd >= 0 ? 'y' : 'n';
-        if (fd >= 0 && lock != Lock::None) {
-            struct flock range {};
-            range.l_type = lock == Lock::Write ? F_WRLCK : F_RDLCK;
-            range.l_whence = SEEK_SET;
-            if (fcntl(fd, F_OFD_SETLK, &range) != 0)
-                status = 'n';
+        if (who == Who::AnotherUser && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(1);  // says nothing: the parent reads end of file
+        if (who == Who::AnotherPidNamespace) {
+            if (unshare(CLONE_NEWPID) != 0)
+                _exit(1);
+            // The first child made after unshare is the new namespace's process 1.
+            const pid_t holder = fork();
+            if (holder == 0)
+                HoldUntilReleased(path, hold, ready[1], release[0]);
+            close(ready[1]);
+            close(release[0]);
+            waitpid(holder, nullptr, 0);
+            _exit(0);
         }
-        (void)!write(ready[1], &status, 1);
-        char ignored;
-        (void)!read(release[0], &ignored, 1);  // returns when the parent closes its end
-        _exit(0);
+        HoldUntilReleased(path, hold, ready[1], release[0]);
     }
     close(ready[1]);
     close(release[0]);
@@ -42,7 +81,7 @@ HeldFile::HeldFile(const std::string& path, Lock lock)
     if (!heard || status != 'y') {
         close(release_);
         waitpid(child_, nullptr, 0);
-        throw std::runtime_error("the holding process could not open " + path);
+        throw std::runtime_error("the holding process could not hold " + path);
     }
 }
 

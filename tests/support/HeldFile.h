@@ -5,13 +5,23 @@
 
 namespace ordwell::test {
 
-// Another process that keeps a file open until this object goes: with no lock,
-// or with a whole-file open-file-description read or write lock.
+// Another process that holds a file until this object goes.
 class HeldFile {
 public:
-    enum class Lock { None, Read, Write };
+    enum class Hold {
+        Open,         // a descriptor, no lock
+        ReadLock,     // a descriptor with a whole-file open-file-description lock
+        WriteLock,
+        MappingOnly,  // a shared mapping, its descriptor closed
+    };
+    enum class Who {
+        ThisUser,
+        AnotherUser,          // needs root to become nobody
+        AnotherPidNamespace,  // needs the right to make one
+    };
 
-    HeldFile(const std::string& path, Lock lock);
+    // Throws std::runtime_error when the process could not hold the file.
+    HeldFile(const std::string& path, Hold hold, Who who = Who::ThisUser);
     ~HeldFile();
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;

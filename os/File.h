@@ -1,0 +1,63 @@
+#pragma once
+
+#include "os/FileIdentity.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace ordwell::os {
+
+enum class Sharing {
+    // Reading, while others may read and write: refused only while someone
+    // holds the file in a way that keeps writers' readers out.
+    DenyNone,
+    // Reading and writing, only while nobody else has the file open, and
+    // keeping every other open out until the file is closed. A read-only file
+    // is refused.
+    Exclusive,
+};
+
+// An existing regular file, open until Close() or until the object goes. It
+// never creates a file and never blocks on a FIFO or device under the name:
+// anything but a regular file is refused before the first read. Every error is
+// thrown as os::Error.
+class File {
+public:
+    File(const std::string& path, Sharing sharing);
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&&) = delete;
+    File(const File&) = delete;
+
+    FileIdentity Identity() const { return identity_; }
+    // The length as of now.
+    std::uint64_t Length() const;
+    // Up to into.size() bytes from the offset; fewer only where the file ends.
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
+    // One write; returns how many bytes the system took, which may be fewer
+    // than given (a file-size limit, a full disk).
+    std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    // Waits until what was written is stored on the device.
+    void Sync();
+    // Ends exclusive access and closes. Throws when the system reports at the
+    // close that the data could not be stored, as network file systems do; the
+    // file is closed either way.
+    void Close();
+
+private:
+    // The system's handle: a descriptor on POSIX, a HANDLE on Windows; -1 when
+    // closed.
+    std::intptr_t handle_ = -1;
+    Sharing sharing_;
+    FileIdentity identity_;
+};
+
+namespace faults {
+// Test seam for what a local disk never does: when set, the next Close()
+// closes the file and then reports this system error code.
+void FailNextClose(std::optional<int> code);
+}  // namespace faults
+
+}  // namespace ordwell::os

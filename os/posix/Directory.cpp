@@ -1,0 +1,67 @@
+#include "os/Directory.h"
+
+#include "os/posix/Errno.h"
+
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace ordwell::os {
+namespace {
+
+DIR* Dir(std::intptr_t handle)
+{
+    return reinterpret_cast<DIR*>(handle);
+}
+
+// Most file systems say the kind in the listing; a look costs a system call
+// per entry, so it is left for links and for those that do not.
+DirectoryEntry Describe(int dirFd, const dirent& entry)
+{
+    DirectoryEntry described {entry.d_name, false, entry.d_name[0] == '.', false};
+    unsigned char type = entry.d_type;
+    if (type == DT_UNKNOWN || type == DT_LNK) {
+        struct stat status {};
+        if (fstatat(dirFd, entry.d_name, &status, 0) != 0)
+            type = DT_UNKNOWN;  // a dangling link or a vanished entry: nothing to open
+        else
+            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+    }
+    described.directory = type == DT_DIR;
+    described.system = type != DT_DIR && type != DT_REG;
+    return described;
+}
+
+}  // namespace
+
+const int kNoMoreFiles = ENOENT;
+
+Directory::Directory(const std::string& folder) : folder_(folder)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        throw posix::ErrnoError(errno);
+    handle_ = reinterpret_cast<std::intptr_t>(dir);
+}
+
+Directory::~Directory()
+{
+    closedir(Dir(handle_));
+}
+
+std::optional<DirectoryEntry> Directory::Next()
+{
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(Dir(handle_));
+        if (!entry) {
+            if (errno != 0)
+                throw posix::ErrnoError(errno);
+            return std::nullopt;
+        }
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            return Describe(dirfd(Dir(handle_)), *entry);
+    }
+}
+
+}  // namespace ordwell::os

@@ -1,0 +1,160 @@
+#include "os/File.h"
+
+#include "os/posix/Errno.h"
+#include "os/posix/ExclusiveAccess.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ordwell::os {
+namespace {
+
+std::optional<int> closeFailure;
+
+int Fd(std::intptr_t handle)
+{
+    return static_cast<int>(handle);
+}
+
+struct stat StatusOf(int fd)
+{
+    struct stat status {};
+    if (fstat(fd, &status) != 0)
+        throw posix::ErrnoError(errno);
+    return status;
+}
+
+// A whole-file open-file-description lock: per handle like a Windows share
+// mode, and seen by every other fcntl user (Wine and Samba among them).
+void LockWholeFile(int fd, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;  // however long the file grows
+    if (fcntl(fd, F_OFD_SETLK, &lock) == 0)
+        return;
+    // Another lock is in the way: the file is busy, as a share mode would say.
+    throw posix::ErrnoError(errno == EAGAIN || errno == EACCES ? EBUSY : errno);
+}
+
+// Everything that may refuse the open once the file is open; throws.
+FileIdentity Admit(int fd, Sharing sharing)
+{
+    const struct stat status = StatusOf(fd);
+    // Checked before any read: a read from a FIFO or a device could block
+    // forever or have effects of its own.
+    if (!S_ISREG(status.st_mode))
+        throw Error(ErrorKind::NotRegularFile, 0, "Not a regular file");
+    if (sharing == Sharing::DenyNone) {
+        LockWholeFile(fd, F_RDLCK);
+    } else {
+        // A file nobody may write stands for the read-only attribute, which
+        // binds every user, root too.
+        if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            throw posix::ErrnoError(EACCES);
+        LockWholeFile(fd, F_WRLCK);
+        if (!posix::TakeExclusiveAccess(fd))
+            throw posix::ErrnoError(EBUSY);
+    }
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+}  // namespace
+
+File::File(const std::string& path, Sharing sharing) : sharing_(sharing)
+{
+    // Non-blocking, so that neither a FIFO nor another program's lease can
+    // stall the open; nothing but a regular file is ever read, where the flag
+    // changes nothing.
+    const int flags = (sharing == Sharing::Exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    const int fd = posix::RetryOnInterrupt([&] { return ::open(path.c_str(), flags); });
+    if (fd < 0)
+        throw posix::ErrnoError(errno);
+    try {
+        identity_ = Admit(fd, sharing);
+    } catch (...) {
+        if (sharing == Sharing::Exclusive)
+            posix::EndExclusiveAccess(fd);
+        ::close(fd);
+        throw;
+    }
+    handle_ = fd;
+}
+
+File::File(File&& other) noexcept : handle_(other.handle_), sharing_(other.sharing_), identity_(other.identity_)
+{
+    other.handle_ = -1;
+}
+
+File::~File()
+{
+    if (handle_ < 0)
+        return;
+    if (sharing_ == Sharing::Exclusive)
+        posix::EndExclusiveAccess(Fd(handle_));
+    ::close(Fd(handle_));
+}
+
+std::uint64_t File::Length() const
+{
+    return static_cast<std::uint64_t>(StatusOf(Fd(handle_)).st_size);
+}
+
+std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
+    std::size_t done = 0;
+    while (done < into.size()) {
+        const ssize_t got = posix::RetryOnInterrupt([&] {
+            return ::pread(Fd(handle_), into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+        });
+        if (got < 0)
+            throw posix::ErrnoError(errno);
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+std::size_t File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    const ssize_t written = posix::RetryOnInterrupt(
+        [&] { return ::pwrite(Fd(handle_), bytes.data(), bytes.size(), static_cast<off_t>(offset)); });
+    if (written < 0)
+        throw posix::ErrnoError(errno);
+    return static_cast<std::size_t>(written);
+}
+
+void File::Sync()
+{
+    if (posix::RetryOnInterrupt([&] { return ::fdatasync(Fd(handle_)); }) != 0)
+        throw posix::ErrnoError(errno);
+}
+
+void File::Close()
+{
+    const int fd = Fd(handle_);
+    handle_ = -1;
+    if (sharing_ == Sharing::Exclusive)
+        posix::EndExclusiveAccess(fd);
+    // Never repeated: Linux has closed the descriptor whatever close says.
+    const int closed = ::close(fd);
+    const int error = errno;
+    if (closeFailure) {
+        const int injected = *closeFailure;
+        closeFailure.reset();
+        throw posix::ErrnoError(injected);
+    }
+    if (closed != 0)
+        throw posix::ErrnoError(error);
+}
+
+void faults::FailNextClose(std::optional<int> code)
+{
+    closeFailure = code;
+}
+
+}  // namespace ordwell::os

@@ -1,0 +1,23 @@
+#include "os/Paths.h"
+
+#include <filesystem>
+
+namespace ordwell::os {
+
+std::string FullPath(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+    if (absolute.empty())
+        absolute = path;
+    return absolute.lexically_normal().native();
+}
+
+std::string ProgramFolder()
+{
+    std::error_code ignored;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ignored);
+    return program.parent_path().native() + "/";
+}
+
+}  // namespace ordwell::os
