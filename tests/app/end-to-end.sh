@@ -13,14 +13,15 @@ output=$4
 
 # The program's own folder holds the program and one folder of tables, so the
 # browser opens right above the folder to pick.
-mkdir -p "$work/program/tables" "$work/originals"
+mkdir -p "$work/program/tables" "$work/program/zz-held" "$work/originals"
 cp "$program" "$engine" "$work/program/"
 for case in Daterate_counter-0 zakazky_counter-0 a_League_counter-last-minus-1 \
             TypSammlung_counter-3-above-last-below-max encrypted_counter-0; do
     cp "$corpus/broken/$case"/* "$work/program/tables/"
     cp "$corpus/broken/$case"/* "$work/originals/"
 done
-chmod -R u+w "$work/program/tables"
+cp "$corpus/broken/zakazky_counter-0/zakazky.db" "$work/program/zz-held/"
+chmod -R u+w "$work/program/tables" "$work/program/zz-held"
 
 start_x_server
 start_program "$work/program/$(basename "$program")"
@@ -67,3 +68,26 @@ for file in "$work/originals"/*; do
     cmp -s "$file" "$work/program/tables/$name" || fail "$name changed"
 done
 echo "end-to-end: all tables as expected"
+
+# A second run over a stale table that another program holds open: the write
+# is refused with the busy message, and the table keeps every byte.
+held="$work/program/zz-held/zakazky.db"
+sleep 1000 3<"$held" >/dev/null 2>&1 &
+helpers=$!
+xdotool mousemove --window "$window" 60 65 click 1
+browser=$(timeout 20 xdotool search --sync --onlyvisible --name '^Browse for Folder$' | head -n1) ||
+    fail "no folder browser for the second run"
+xdotool windowfocus --sync "$browser"
+sleep 0.5
+xdotool key Right Down Down Return
+box=
+for _ in $(seq 100); do
+    box=$(xdotool search --onlyvisible --name '^Ordwell$' | grep -vx "$window" | head -n1) && break
+    sleep 0.1
+done
+[ -n "$box" ] || fail "no error box for the held table"
+import -window root "${output%.png}-held.png"
+cmp -s "$corpus/broken/zakazky_counter-0/zakazky.db" "$held" || fail "the held table was written"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+echo "end-to-end: a held table is left alone"

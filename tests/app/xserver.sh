@@ -5,10 +5,11 @@ set -euo pipefail
 work=$(mktemp -d)
 server=
 app=
+helpers=  # further processes a script starts, stopped with the rest
 
 stop() {
     local pid
-    for pid in $app $server; do
+    for pid in $helpers $app $server; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
