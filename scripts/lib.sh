@@ -12,6 +12,8 @@ ORDWELL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool i
                        clang libclang-rt-14-dev pxlib-dev desktop-file-utils appstream groff-base)
 # What the benchmarks need on top of the build; the tests do not.
 ORDWELL_BENCH_PACKAGES=(libbenchmark-dev)
+# What building and checking the Debian package needs on top of the build.
+ORDWELL_PACKAGE_PACKAGES=(build-essential debhelper lintian)
 
 # Installs the Debian packages that are missing; says nothing when none is.
 ensure_packages() {
