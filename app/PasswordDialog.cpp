@@ -1,9 +1,10 @@
 #include "app/PasswordDialog.h"
 
+#include "shell/DisplayText.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +26,7 @@ std::optional<std::string> AskTablePassword(const std::string& tablePath)
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName("PasswordDialog");
     dialog.setWindowTitle(kCaption);
-    const QString tableName = QFileInfo(QFile::decodeName(QByteArray::fromStdString(tablePath))).fileName();
+    const QString tableName = QFileInfo(DisplayText(tablePath)).fileName();
     auto* prompt = new QLabel(QString(kPrompt).arg(tableName), &dialog);
     auto* entry = new QLineEdit(&dialog);
     entry->setObjectName("Password");

@@ -7,11 +7,11 @@
 #include "platform/ProgramFolder.h"
 #include "repair/ScanRepair.h"
 #include "shell/BrowseForDirectory.h"
+#include "shell/DisplayText.h"
 #include "shell/WebLink.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
@@ -66,7 +66,7 @@ void Tfrm_autoinc_fixer::Button3Click(QObject* /*Sender*/)
     // doubles in every path, which the system takes as one.
     std::string folder = ProgramFolder();
     if (chooseFolder_(this, folder, kSelectDirectoryTitle, kBrowseFlags))
-        Edit1->setText(QFile::decodeName(QByteArray::fromStdString(folder)));
+        Edit1->setText(DisplayText(folder));
     list->clear();
     ListViewRows rows(*list);
     ScanAndRepair(folder, Table1, rows);

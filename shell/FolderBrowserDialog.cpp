@@ -1,11 +1,11 @@
 #include "shell/FolderBrowserDialog.h"
 
 #include "shell/BrowseForDirectory.h"
+#include "shell/DisplayText.h"
 #include "shell/FolderBrowserTexts.h"
 #include "shell/FolderTreeModel.h"
 
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -75,7 +75,7 @@ void FolderBrowserDialog::SelectFolder(const std::string& path)
 
 void FolderBrowserDialog::SetStatusText(const std::string& path)
 {
-    status_->setText(QFile::decodeName(QByteArray::fromStdString(path)));
+    status_->setText(DisplayText(path));
 }
 
 std::string FolderBrowserDialog::SelectedPath() const

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -95,9 +94,10 @@ void Click(FolderBrowserDialog& dialog, const std::string& path)
     QCOMPARE(tree.currentIndex(), item);
 }
 
+// The paths here are ASCII but for the Windows-1252 \xe9, which reads as in Latin-1.
 QString Shown(const std::string& path)
 {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    return QString::fromLatin1(path);
 }
 
 }  // namespace
