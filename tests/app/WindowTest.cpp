@@ -339,7 +339,7 @@ private slots:
 
     void applicationIdentity()
     {
-        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Ordwell"));
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Ordwell"));
         QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.0.0.0"));
         QCOMPARE(qApp->property("description").toString(),
                  QStringLiteral("Fix Key Violation on paradox tables"));
