@@ -81,6 +81,36 @@ private slots:
         QCOMPARE(actual.size(), fitsText ? control->sizeHint() : design.size());
     }
 
+    // Labels in the window font stand on the design's 13-pixel line. Its
+    // baseline lies 11 pixels down (13 less Tahoma's descent of 2), so the
+    // ascenders that every one of these texts has, 9 pixels high in Tahoma at
+    // this size, start on row 2.
+    void labelsSitOnTheLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Label2") << "Label2";
+        QTest::newRow("Label3") << "Label3";
+        QTest::newRow("Label11") << "Label11";
+    }
+    void labelsSitOnTheLine()
+    {
+        QFETCH(QString, name);
+        QWidget* label = Control(*form_, name);
+        QCOMPARE(label->height(), 13);
+        const QImage picture = label->grab().toImage();
+        const QRgb background = picture.pixel(picture.width() - 1, 0);
+        int firstInkedRow = -1;
+        for (int y = 0; y < picture.height() && firstInkedRow < 0; ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (picture.pixel(x, y) != background) {
+                    firstInkedRow = y;
+                    break;
+                }
+            }
+        }
+        QCOMPARE(firstInkedRow, 2);
+    }
+
     void controlText_data()
     {
         QTest::addColumn<QString>("name");
