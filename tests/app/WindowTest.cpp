@@ -246,6 +246,37 @@ private slots:
         QCOMPARE(rowColour(), list->palette().color(QPalette::Active, QPalette::Base));
     }
 
+    // The list shows that it has the keyboard focus, with rows or without: as at
+    // start-up, when it has the focus but no rows, and after a scan, when it has
+    // rows but none is current yet.
+    void listShowsItsFocus_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("current");
+        QTest::newRow("no rows") << 0 << false;
+        QTest::newRow("rows, none current") << 2 << false;
+        QTest::newRow("a current row") << 2 << true;
+    }
+    void listShowsItsFocus()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, current);
+        auto* list = form_->list;
+        for (int i = 0; i < rows; ++i)
+            new QTreeWidgetItem(list, {QStringLiteral("T%1.DB").arg(i), QStringLiteral("OK")});
+        if (current)
+            list->setCurrentItem(list->topLevelItem(1), 0, QItemSelectionModel::NoUpdate);
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        form_->Edit1->setFocus();
+        QTRY_VERIFY(form_->Edit1->hasFocus());
+        const QImage withoutFocus = list->viewport()->grab().toImage();
+
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        QVERIFY(list->viewport()->grab().toImage() != withoutFocus);
+    }
+
     void tabOrder_data()
     {
         QTest::addColumn<int>("tabs");
