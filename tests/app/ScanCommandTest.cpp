@@ -157,6 +157,27 @@ private slots:
         QVERIFY(!form_->Table1.Active());
     }
 
+    // Return and Enter press "Open Directory" when it has the keyboard focus.
+    void keysPressTheFocusedButton_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Return") << Qt::Key_Return;
+        QTest::newRow("Enter") << Qt::Key_Enter;
+    }
+    void keysPressTheFocusedButton()
+    {
+        QFETCH(Qt::Key, key);
+        test::ScratchDir dir;
+        const auto call = ScriptChooser(dir.Path().native());
+        form_->Button3->setFocus();
+        QTRY_VERIFY(form_->Button3->hasFocus());
+
+        QTest::keyClick(form_->Button3, key);
+
+        QCOMPARE(call->owner, form_.get());
+        QCOMPARE(form_->Edit1->text(), QString::fromStdString(dir.Path().native()));
+    }
+
     // Names copied from Windows are not UTF-8: they show as Windows-1252, so that
     // two names differing in one accented letter still look different.
     void namesOutsideUtf8ShowAsWindows1252()
