@@ -6,6 +6,7 @@ ORDWELL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # What building the program needs, and what the tests need on top of it.
 ORDWELL_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libgl-dev fonts-wine)
 ORDWELL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool imagemagick openbox x11-utils
+                       dbus-daemon libglib2.0-bin at-spi2-core gir1.2-atspi-2.0 python3-gi
                        clang libclang-rt-14-dev pxlib-dev)
 # What the benchmarks need on top of the build; the tests do not.
 ORDWELL_BENCH_PACKAGES=(libbenchmark-dev)

@@ -34,6 +34,9 @@ FolderBrowserDialog::FolderBrowserDialog(QWidget* owner, const QString& title, s
     status_->setVisible((flags & BIF_STATUSTEXT) != 0);
 
     tree_->setObjectName("tree");
+    // The title above the tree says what the folder is for.
+    tree_->setAccessibleName(QString::fromUtf8(folder_browser_text::Tree));
+    tree_->setAccessibleDescription(title);
     tree_->setHeaderHidden(true);
     tree_->setUniformRowHeights(true);
     tree_->setModel(model_);

@@ -9,6 +9,7 @@
 #include "tests/support/TableBuilder.h"
 #include "tests/support/TestFiles.h"
 
+#include <QAccessible>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,10 @@ public:
     int shown = 0;
     QString caption;
     QString prompt;
+    // What assistive tools are told of the entry, and whether the prompt is its label.
+    QString entryName;
+    QString entryDescription;
+    bool labelledByPrompt = false;
     bool masked = false;
     bool okOfferedWhileEmpty = true;
 
@@ -54,7 +59,13 @@ private:
         auto* entry = modal->findChild<QLineEdit*>("Password");
         auto* buttons = modal->findChild<QDialogButtonBox*>();
         caption = modal->windowTitle();
-        prompt = modal->findChild<QLabel*>()->text();
+        auto* promptLabel = modal->findChild<QLabel*>();
+        QAccessibleInterface* promptAccessible = QAccessible::queryAccessibleInterface(promptLabel);
+        QAccessibleInterface* entryAccessible = QAccessible::queryAccessibleInterface(entry);
+        prompt = promptAccessible->text(QAccessible::Name);
+        entryName = entryAccessible->text(QAccessible::Name);
+        entryDescription = entryAccessible->text(QAccessible::Description);
+        labelledByPrompt = entryAccessible->relations(QAccessible::Label).contains({promptAccessible, QAccessible::Label});
         masked = entry->echoMode() == QLineEdit::Password;
         okOfferedWhileEmpty = buttons->button(QDialogButtonBox::Ok)->isEnabled();
         const std::optional<QString> answer = answers_.empty() ? std::nullopt : answers_.front();
@@ -271,6 +282,7 @@ private slots:
         QCOMPARE(typer.shown, 1);
     }
 
+    // The prompt names the table, and labels the entry for assistive tools too.
     void passwordPromptNamesTheTable_data()
     {
         QTest::addColumn<std::string>("path");
@@ -278,6 +290,7 @@ private slots:
         QTest::newRow("ASCII") << std::string("/data/SECRET.DB") << QStringLiteral("Password for SECRET.DB:");
         QTest::newRow("UTF-8") << std::string("/dados/caf\xc3\xa9.db") << QStringLiteral("Password for café.db:");
         QTest::newRow("Windows-1252") << std::string("/dados/caf\xe8.db") << QStringLiteral("Password for cafè.db:");
+        QTest::newRow("ampersand") << std::string("/data/R&D.db") << QStringLiteral("Password for R&D.db:");
     }
     void passwordPromptNamesTheTable()
     {
@@ -286,6 +299,9 @@ private slots:
         PasswordTyper typer({std::nullopt});
         ordwell::AskTablePassword(path);
         QCOMPARE(typer.prompt, prompt);
+        QCOMPARE(typer.entryName, prompt);
+        QCOMPARE(typer.entryDescription, QStringLiteral("What is typed is not shown"));
+        QVERIFY(typer.labelledByPrompt);
     }
 };
 

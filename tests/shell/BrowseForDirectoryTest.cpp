@@ -4,6 +4,7 @@
 #include "tests/shell/StdStringInQtTest.h"
 #include "tests/support/TestFiles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -215,6 +216,21 @@ private slots:
                 dialog.reject();
             },
             &owner);
+        QVERIFY(!outcome.watchdogFired);
+    }
+
+    // A screen reader hears the tree as the folders, with the title as what
+    // they are for.
+    void treeIsNamedForAssistiveTools()
+    {
+        std::string path = Scratch("a");
+        const Outcome outcome = Browse(path, CallerFlags, [&](FolderBrowserDialog& dialog) {
+            QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&Tree(dialog));
+            QCOMPARE(tree->role(), QAccessible::Tree);
+            QCOMPARE(tree->text(QAccessible::Name), QStringLiteral("Folders"));
+            QCOMPARE(tree->text(QAccessible::Description), QString::fromStdString(Title));
+            dialog.reject();
+        });
         QVERIFY(!outcome.watchdogFired);
     }
 
