@@ -225,8 +225,7 @@ private:
     bool DescriptorHoldsFile(int process, const MountDevices& mounts, bool isSelf) const
     {
         const Fd fds(::openat(process, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        const Fd fdinfo(::openat(process, "fdinfo", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (fds.get() < 0 || fdinfo.get() < 0)
+        if (fds.get() < 0)
             return false;
         DIR* listing = ::fdopendir(::dup(fds.get()));
         if (!listing)
@@ -239,6 +238,7 @@ private:
             const std::string link = LinkText(fds.get(), entry->d_name);
             if (!own_.MayBe(link))
                 continue;
+            const Fd fdinfo(::openat(process, "fdinfo", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             const std::optional<InodeKey> key = DescriptorKey(ReadText(fdinfo.get(), entry->d_name), mounts);
             if (key ? own_.key && *key == *own_.key : link == own_.link) {
                 found = true;

@@ -286,8 +286,9 @@ TEST_P(HeldElsewhere, KeepsTheTableUnwritten)
         ASSERT_EQ(chown(Table().c_str(), 4242, 4242), 0);
         tableBefore_ = TakeSnapshot(folder_.Path());
     }
-    if (c.throughAnotherName)
+    if (c.throughAnotherName) {
         ASSERT_EQ(link(Table().c_str(), Outside("other-name.db").c_str()), 0);
+    }
     std::optional<HeldFile> holder;
     if (c.hold) {
         try {
