@@ -9,6 +9,10 @@ ORDWELL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool i
                        clang libclang-rt-14-dev pxlib-dev)
 # What the benchmarks need on top of the build; the tests do not.
 ORDWELL_BENCH_PACKAGES=(libbenchmark-dev)
+# What the Windows cross build needs, and what running its tests under Wine
+# needs on top of it.
+ORDWELL_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix)
+ORDWELL_WINE_PACKAGES=(wine64 googletest)
 
 # Installs the Debian packages that are missing; says nothing when none is.
 ensure_packages() {
@@ -34,6 +38,16 @@ configure_and_build() {
         cmake -S "$ORDWELL_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
     fi
     cmake --build "$dir" -j"$(nproc)" -- --no-print-directory >/dev/null
+}
+
+# configure_and_build_windows <build folder> <build type> [cmake options...]:
+# the core cross-built for 64-bit Windows; the window needs Qt, which Debian
+# has for Linux only.
+configure_and_build_windows() {
+    local dir=$1 type=$2
+    shift 2
+    configure_and_build "$dir" "$type" -DCMAKE_TOOLCHAIN_FILE="$ORDWELL_ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DORDWELL_GUI=OFF "$@"
 }
 
 # fuzz_engine <seconds> [libFuzzer options...]: builds the engine's fuzz target
