@@ -1,0 +1,21 @@
+# Runs the tests of a Windows cross build under Wine: each test program is one
+# CTest test, started through wine64 in a Wine prefix of the build's own that
+# the test wine_prefix makes anew first.
+find_program(ORDWELL_WINE64 wine64 PATHS /usr/lib/wine REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${ORDWELL_WINE64})
+set(ORDWELL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(ORDWELL_WINE_ENVIRONMENT WINEPREFIX=${ORDWELL_WINE_PREFIX} WINEDEBUG=-all)
+# Wine shows the host's root folder as drive Z:, so a host path is reached
+# under Windows as Z: followed by it.
+set(ORDWELL_TEST_HOST_ROOT "Z:")
+
+add_test(NAME wine_prefix COMMAND bash ${PROJECT_SOURCE_DIR}/tests/wine/new-prefix.sh ${ORDWELL_WINE64}
+                                  ${ORDWELL_WINE_PREFIX})
+set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+
+# ordwell_wine_test(<target>): the test program, run once under Wine.
+function(ordwell_wine_test target)
+  add_test(NAME ${target} COMMAND ${target})
+  set_tests_properties(${target} PROPERTIES
+    ENVIRONMENT "${ORDWELL_WINE_ENVIRONMENT}" FIXTURES_REQUIRED wine TIMEOUT 900)
+endfunction()
