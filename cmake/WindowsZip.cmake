@@ -6,13 +6,15 @@
 # engine in its own folder.
 set(ORDWELL_WINDOWS_SHIPPED ordwell-engine)
 
-set(shipped_files)
+# Their built files, for the zip and for the tests that check them.
+set(ORDWELL_WINDOWS_SHIPPED_FILES)
 foreach(target IN LISTS ORDWELL_WINDOWS_SHIPPED)
-  list(APPEND shipped_files $<TARGET_FILE:${target}>)
+  list(APPEND ORDWELL_WINDOWS_SHIPPED_FILES $<TARGET_FILE:${target}>)
 endforeach()
+
 add_custom_target(windows_zip
   COMMAND ${CMAKE_COMMAND} -DZIP=${CMAKE_BINARY_DIR}/ordwell-${PROJECT_VERSION}-win64.zip
-          "-DFILES=${shipped_files}" -DSOURCE=${PROJECT_SOURCE_DIR}
+          "-DFILES=${ORDWELL_WINDOWS_SHIPPED_FILES}" -DSOURCE=${PROJECT_SOURCE_DIR}
           -P ${PROJECT_SOURCE_DIR}/cmake/PackWindowsZip.cmake
   DEPENDS ${ORDWELL_WINDOWS_SHIPPED}
   VERBATIM)

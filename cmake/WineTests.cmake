@@ -9,7 +9,7 @@ set(ORDWELL_WINE_ENVIRONMENT WINEPREFIX=${ORDWELL_WINE_PREFIX} WINEDEBUG=-all)
 # under Windows as Z: followed by it.
 set(ORDWELL_TEST_HOST_ROOT "Z:")
 
-add_test(NAME wine_prefix COMMAND bash ${PROJECT_SOURCE_DIR}/tests/wine/new-prefix.sh ${ORDWELL_WINE64}
+add_test(NAME wine_prefix COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/new-prefix.sh ${ORDWELL_WINE64}
                                   ${ORDWELL_WINE_PREFIX})
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 
@@ -19,3 +19,9 @@ function(ordwell_wine_test target)
   set_tests_properties(${target} PROPERTIES
     ENVIRONMENT "${ORDWELL_WINE_ENVIRONMENT}" FIXTURES_REQUIRED wine TIMEOUT 900)
 endfunction()
+
+# To come with ordwell-cli.exe, registered here like the programs above: a
+# test that runs `check` and then `repair` over copies of ../shared/corpus/broken,
+# through ordwell-cli.exe under Wine and through the Linux ordwell-cli (its
+# build folder handed in by scripts/test.sh, which builds it first), and
+# compares the two reports, the exit codes and every byte of the copies.
