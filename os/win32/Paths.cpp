@@ -43,9 +43,11 @@ std::string ProgramFolder()
 
 std::vector<std::string> ProgramLibraryFolders()
 {
-    std::string folder = ProgramFolder();
-    folder.pop_back();
-    return {folder};
+    const std::string folder = ProgramFolder();
+    // Without the program's own path no folder can be trusted to hold it.
+    if (folder.empty())
+        return {};
+    return {folder.substr(0, folder.size() - 1)};
 }
 
 }  // namespace ordwell::os
