@@ -1,5 +1,6 @@
 #include "platform/Exceptions.h"
 #include "platform/FileStream.h"
+#include "tests/platform/StreamModes.h"
 #include "tests/support/HeldFile.h"
 #include "tests/support/SystemText.h"
 #include "tests/support/TestFiles.h"
@@ -13,9 +14,8 @@ namespace ordwell {
 namespace {
 
 using test::HeldFile;
-
-constexpr std::uint16_t kReader = fmOpenRead | fmShareDenyNone;
-constexpr std::uint16_t kWriter = fmOpenReadWrite;
+using test::kReader;
+using test::kWriter;
 
 // What else has the file open while we try: another process (with or without a
 // lock), or another stream of this very process.

@@ -1,5 +1,6 @@
 #include "platform/Exceptions.h"
 #include "platform/FileStream.h"
+#include "tests/platform/StreamModes.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/win32/Win32Text.h"
 
@@ -12,8 +13,8 @@
 namespace ordwell {
 namespace {
 
-constexpr std::uint16_t kReader = fmOpenRead | fmShareDenyNone;
-constexpr std::uint16_t kWriter = fmOpenReadWrite;
+using test::kReader;
+using test::kWriter;
 
 // Anything but a file on a disk is refused at the open, before a read could
 // block on it or have effects of its own; a folder refuses the open itself.
