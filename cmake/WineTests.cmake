@@ -13,11 +13,21 @@ add_test(NAME wine_prefix COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/new-p
                                   ${ORDWELL_WINE_PREFIX})
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 
-# ordwell_wine_test(<target>): the test program, run once under Wine.
-function(ordwell_wine_test target)
-  add_test(NAME ${target} COMMAND ${target})
+# ordwell_wine_test(<target> <corpus filter>): the GoogleTest program under
+# Wine, as ordwell_gtest registers it: its cases that the filter selects as
+# <target>_corpus with the label corpus, the others as <target>, pointed at a
+# corpus that does not exist.
+function(ordwell_wine_test target corpus)
+  if(corpus)
+    add_test(NAME ${target}_corpus COMMAND ${target} --gtest_filter=${corpus})
+    set_tests_properties(${target}_corpus PROPERTIES
+      LABELS corpus ENVIRONMENT "${ORDWELL_WINE_ENVIRONMENT}" FIXTURES_REQUIRED wine TIMEOUT 900)
+    add_test(NAME ${target} COMMAND ${target} --gtest_filter=-${corpus})
+  else()
+    add_test(NAME ${target} COMMAND ${target})
+  endif()
   set_tests_properties(${target} PROPERTIES
-    ENVIRONMENT "${ORDWELL_WINE_ENVIRONMENT}" FIXTURES_REQUIRED wine TIMEOUT 900)
+    ENVIRONMENT "${ORDWELL_WINE_ENVIRONMENT};${ORDWELL_WITHOUT_CORPUS}" FIXTURES_REQUIRED wine TIMEOUT 900)
 endfunction()
 
 # To come with ordwell-cli.exe, registered here like the programs above: a

@@ -23,9 +23,15 @@ struct CorpusTable {
 
 void PrintTo(const CorpusTable& t, std::ostream* out) { *out << t.path; }
 
+// Read when the program starts, also to list the tests while building, where a
+// clone without the corpus has no cases to give.
 std::vector<CorpusTable> ReadManifest()
 {
+    if (!test::HaveCorpus())
+        return {};
     std::ifstream in(test::CorpusDir() / "MANIFEST.tsv");
+    if (!in)
+        throw std::runtime_error("cannot read the corpus manifest");
     std::string line;
     std::getline(in, line);
     std::vector<std::string> names;
@@ -97,6 +103,7 @@ TEST_P(Corpus, GivesTheManifestsLastAutoInc)
     EXPECT_EQ(first, t.autoIncField);
 }
 
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Corpus);
 INSTANTIATE_TEST_SUITE_P(Manifest, Corpus, testing::ValuesIn(ReadManifest()),
                          [](const auto& info) { return TestName(info.param.path); });
 
