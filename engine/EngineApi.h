@@ -88,9 +88,17 @@ typedef struct OwEngineApi {
 } OwEngineApi;
 
 #define ORDWELL_ENGINE_ENTRY "OrdwellEngineEntry"
-#define ORDWELL_ENGINE_LIBRARY "libordwell-engine.so"
 
-__attribute__((visibility("default"))) const OwEngineApi* OrdwellEngineEntry(void);
+/* The entry is the library's only export. */
+#ifdef _WIN32
+#define ORDWELL_ENGINE_LIBRARY "ordwell-engine.dll"
+#define ORDWELL_ENGINE_EXPORT __declspec(dllexport)
+#else
+#define ORDWELL_ENGINE_LIBRARY "libordwell-engine.so"
+#define ORDWELL_ENGINE_EXPORT __attribute__((visibility("default")))
+#endif
+
+ORDWELL_ENGINE_EXPORT const OwEngineApi* OrdwellEngineEntry(void);
 
 #ifdef __cplusplus
 }

@@ -28,8 +28,9 @@ public:
     std::optional<DirectoryEntry> Next();
 
 private:
-    std::intptr_t handle_;
-    std::string folder_;
+    std::intptr_t handle_ = -1;
+    // Windows opens a listing with its first entry: kept here for Next().
+    std::optional<DirectoryEntry> ahead_;
 };
 
 // The code the original platform's search gave at the end of a listing.

@@ -1,8 +1,21 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace ordwell::os {
+
+// What joins a folder and a name. Windows also takes '/', and says '\'.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+constexpr bool IsPathSeparator(char c)
+{
+    return c == kPathSeparator || c == '/';
+}
 
 // The absolute form of a path, as the system would resolve it from the current
 // folder, with "." and ".." taken out as text. The file need not exist; meant
@@ -11,5 +24,11 @@ std::string FullPath(const std::string& path);
 
 // The folder of the running executable, ending in a separator.
 std::string ProgramFolder();
+
+// Where the program's own libraries may lie, in the order to look, each
+// without a trailing separator: the executable's folder, and on POSIX
+// lib/ordwell beside the bin folder of an installed copy. Nowhere else, so
+// that a library planted in another folder is never loaded.
+std::vector<std::string> ProgramLibraryFolders();
 
 }  // namespace ordwell::os

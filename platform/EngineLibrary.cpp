@@ -4,6 +4,7 @@
 #include "platform/DBEngineError.h"
 
 #include "os/Error.h"
+#include "os/Paths.h"
 
 namespace ordwell {
 namespace {
@@ -17,7 +18,7 @@ std::unique_ptr<os::Library> LoadFromFirstFolder(const std::vector<std::string>&
 {
     for (const std::string& folder : folders) {
         try {
-            return std::make_unique<os::Library>(folder + "/" + ORDWELL_ENGINE_LIBRARY);
+            return std::make_unique<os::Library>(folder + os::kPathSeparator + ORDWELL_ENGINE_LIBRARY);
         } catch (const os::Error& error) {
             if (error.Kind() != os::ErrorKind::NotFound)
                 StartFailed(engine::kCannotLoadEngine);

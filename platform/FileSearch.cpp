@@ -2,7 +2,9 @@
 
 #include "os/Directory.h"
 #include "os/Error.h"
+#include "os/Paths.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -51,6 +53,13 @@ int AttributesOf(const os::DirectoryEntry& entry)
     return (entry.hidden ? faHidden : 0) | (entry.directory ? faDirectory : 0) | (entry.system ? faSysFile : 0);
 }
 
+// Where the name pattern starts: after the last separator, if any.
+std::size_t NameStart(const std::string& pattern)
+{
+    const auto separator = std::find_if(pattern.rbegin(), pattern.rend(), os::IsPathSeparator);
+    return static_cast<std::size_t>(pattern.rend() - separator);
+}
+
 int Deliver(TSearchRec& rec)
 {
     SearchHandle& search = *rec.handle;
@@ -78,15 +87,15 @@ TSearchRec::~TSearchRec() = default;
 int FindFirst(const std::string& pattern, int attr, TSearchRec& rec)
 {
     FindClose(rec);
-    const std::size_t slash = pattern.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
+    const std::size_t nameStart = NameStart(pattern);
+    const std::string folder = nameStart == 0 ? "." : pattern.substr(0, nameStart);
     std::unique_ptr<SearchHandle> search;
     try {
         search = std::make_unique<SearchHandle>(folder);
     } catch (const os::Error& error) {
         return error.Code();
     }
-    search->namePattern = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+    search->namePattern = pattern.substr(nameStart);
     search->attr = attr;
     rec.handle = std::move(search);
     const int result = Deliver(rec);

@@ -2,22 +2,13 @@
 
 #include "platform/EngineCursor.h"
 #include "platform/EngineLibrary.h"
-#include "platform/ProgramFolder.h"
+
+#include "os/Paths.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 
 namespace ordwell {
-namespace {
-
-std::vector<std::string> ProgramLibraryFolders()
-{
-    const std::filesystem::path folder = std::filesystem::path(ProgramFolder()).parent_path();
-    return {folder.native(), (folder.parent_path() / "lib" / "ordwell").native()};
-}
-
-}  // namespace
 
 Session::Session(std::vector<std::string> libraryFolders) : libraryFolders_(std::move(libraryFolders)) {}
 
@@ -25,7 +16,7 @@ Session::~Session() = default;
 
 Session& Session::Default()
 {
-    static Session session(ProgramLibraryFolders());
+    static Session session(os::ProgramLibraryFolders());
     return session;
 }
 

@@ -27,8 +27,8 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // The program's session: its engine library lies beside the executable, or
-    // in lib/ordwell beside the bin folder of an installed copy.
+    // The program's session: its engine library lies in one of the program's
+    // own library folders (os::ProgramLibraryFolders).
     static Session& Default();
 
     void SetPasswordHook(PasswordHook hook) { passwordHook_ = std::move(hook); }

@@ -1,6 +1,7 @@
 #include "repair/ScanRepair.h"
 
 #include "platform/FileSearch.h"
+#include "platform/PathDelim.h"
 #include "platform/Table.h"
 #include "repair/HeaderAutoInc.h"
 
@@ -49,11 +50,11 @@ LastRecord LastAutoInc(TTable& table, const std::string& path)
 void ScanAndRepair(const std::string& folder, TTable& table, RowSink& rows)
 {
     TSearchRec search;  // ends the search on every path
-    if (FindFirst(folder + "/*.db", faArchive, search) != 0)
+    if (FindFirst(folder + PathDelim + "*.db", faArchive, search) != 0)
         return;
     do {
         rows.AddRow(search.Name);
-        const std::string path = folder + "/" + search.Name;
+        const std::string path = folder + PathDelim + search.Name;
         const HeaderCounter header = ReadHeaderAutoInc(path);
         const LastRecord last = LastAutoInc(table, path);
         rows.SetResult(Repair(path, header, last));

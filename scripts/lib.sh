@@ -15,6 +15,10 @@ ORDWELL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool i
 ORDWELL_BENCH_PACKAGES=(libbenchmark-dev)
 # What building and checking the Debian package needs on top of the build.
 ORDWELL_PACKAGE_PACKAGES=(build-essential debhelper lintian)
+# What the Windows cross build needs, and what running its tests under Wine
+# needs on top of it.
+ORDWELL_WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix)
+ORDWELL_WINE_PACKAGES=(wine64 googletest)
 
 # Installs the Debian packages that are missing; says nothing when none is.
 ensure_packages() {
@@ -40,6 +44,16 @@ configure_and_build() {
         cmake -S "$ORDWELL_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
     fi
     cmake --build "$dir" -j"$(nproc)" -- --no-print-directory >/dev/null
+}
+
+# configure_and_build_windows <build folder> <build type> [cmake options...]:
+# the core cross-built for 64-bit Windows; the window needs Qt, which Debian
+# has for Linux only.
+configure_and_build_windows() {
+    local dir=$1 type=$2
+    shift 2
+    configure_and_build "$dir" "$type" -DCMAKE_TOOLCHAIN_FILE="$ORDWELL_ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DORDWELL_GUI=OFF "$@"
 }
 
 # fuzz_engine <seconds> [libFuzzer options...]: builds the engine's fuzz target
@@ -79,16 +93,16 @@ require_corpus_in_ci() {
     fi
 }
 
-# run_tests <build folder>: runs every test; without the corpus every test but
-# those labelled corpus, and then says so in one line.
+# run_tests <build folder>...: runs every test of each; without the corpus
+# every test but those labelled corpus, and then says so in one line.
 run_tests() {
-    local dir=$1
-    if [ -d "$ORDWELL_CORPUS" ]; then
-        ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
-        return
-    fi
-    local status=0
-    ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --label-exclude corpus || status=$?
-    echo "Skipped the tests that read real tables (label corpus): there is no $ORDWELL_CORPUS."
+    local status=0 dir
+    local options=(--output-on-failure -j"$(nproc)")
+    [ -d "$ORDWELL_CORPUS" ] || options+=(--label-exclude corpus)
+    for dir in "$@"; do
+        ctest --test-dir "$dir" "${options[@]}" || status=$?
+    done
+    [ -d "$ORDWELL_CORPUS" ] ||
+        echo "Skipped the tests that read real tables (label corpus): there is no $ORDWELL_CORPUS."
     return $status
 }

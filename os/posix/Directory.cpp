@@ -36,7 +36,7 @@ DirectoryEntry Describe(int dirFd, const dirent& entry)
 
 const int kNoMoreFiles = ENOENT;
 
-Directory::Directory(const std::string& folder) : folder_(folder)
+Directory::Directory(const std::string& folder)
 {
     DIR* dir = opendir(folder.c_str());
     if (!dir)

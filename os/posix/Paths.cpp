@@ -20,4 +20,10 @@ std::string ProgramFolder()
     return program.parent_path().native() + "/";
 }
 
+std::vector<std::string> ProgramLibraryFolders()
+{
+    const std::filesystem::path folder = std::filesystem::path(ProgramFolder()).parent_path();
+    return {folder.native(), (folder.parent_path() / "lib" / "ordwell").native()};
+}
+
 }  // namespace ordwell::os

@@ -76,7 +76,7 @@ TEST_P(Corpus, GivesTheManifestsLastAutoInc)
     const std::filesystem::path source = test::CorpusDir() / t.path;
     test::ScratchDir dir;
     test::CopyFolder(source.parent_path(), dir.Path());
-    const std::string path = dir.File(source.filename());
+    const std::string path = dir.File(test::PathText(source.filename()));
 
     Session session({test::BuiltEngineFolder()});
     session.SetPasswordHook([](const std::string&) { return std::optional<std::string>("123"); });

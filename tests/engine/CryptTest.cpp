@@ -39,7 +39,7 @@ TEST(Crypt, PasswordsOfTheFullLengthAreChecked)
 
 TEST(Crypt, DecryptsTheFirstBlockOfARealEncryptedTable)
 {
-    const test::Bytes file = test::ReadAll((test::CorpusDir() / "paradoxdriver/encrypt/encrypted.db").native());
+    const test::Bytes file = test::ReadAll(test::PathText(test::CorpusDir() / "paradoxdriver/encrypt/encrypted.db"));
     ASSERT_GE(file.size(), 2048u + kCryptPieceSize);
     CryptPiece piece {};
     std::copy_n(file.begin() + 2048, kCryptPieceSize, piece.begin());

@@ -2,6 +2,7 @@
 
 #include "engine/ErrorCodes.h"
 #include "platform/DBEngineError.h"
+#include "tests/support/TestFiles.h"
 
 #include <filesystem>
 
@@ -9,7 +10,7 @@ namespace ordwell::test {
 
 std::string BuiltEngineFolder()
 {
-    return std::filesystem::path(ORDWELL_BUILT_ENGINE).parent_path().native();
+    return PathText(std::filesystem::path(ORDWELL_BUILT_ENGINE).parent_path());
 }
 
 void PrintTo(const Refusal& refusal, std::ostream* out)

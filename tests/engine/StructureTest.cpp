@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace ordwell {
 namespace {
@@ -238,14 +240,22 @@ TEST_P(TablePath, IsRefusedWithoutWaiting)
     EXPECT_EQ(test::RefusalOf([&] { table.SetActive(true); }), test::TableRefusal(c.code, path, c.detail));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TablePath,
-    testing::Values(PathCase {"Missing", [](const std::string&) {}, engine::kNoSuchTable, ""},
-                    PathCase {"Fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
-                              engine::kUnknownTableType, "The path names no regular file."},
-                    PathCase {"Folder", [](const std::string& p) { std::filesystem::create_directory(p); },
-                              engine::kUnknownTableType, "The path names no regular file."}),
-    [](const auto& info) { return std::string(info.param.name); });
+// A folder on every system; a FIFO where there are FIFOs.
+std::vector<PathCase> PathCases()
+{
+    std::vector<PathCase> cases = {
+        {"Missing", [](const std::string&) {}, engine::kNoSuchTable, ""},
+        {"Folder", [](const std::string& p) { std::filesystem::create_directory(test::PathOf(p)); },
+         engine::kUnknownTableType, "The path names no regular file."}};
+#ifndef _WIN32
+    cases.push_back({"Fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+                     engine::kUnknownTableType, "The path names no regular file."});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TablePath, testing::ValuesIn(PathCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ordwell

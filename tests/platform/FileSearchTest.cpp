@@ -1,11 +1,10 @@
 #include "platform/FileSearch.h"
+#include "tests/platform/EntriesOfEveryKind.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ordwell {
 namespace {
@@ -14,7 +13,8 @@ std::set<std::string> ListTables(const std::string& folder)
 {
     std::set<std::string> names;
     TSearchRec search;
-    for (int found = FindFirst(folder + "/*.db", faArchive, search); found == 0; found = FindNext(search))
+    for (int found = FindFirst(folder + test::kSeparator + "*.db", faArchive, search); found == 0;
+         found = FindNext(search))
         names.insert(search.Name);
     FindClose(search);
     return names;
@@ -23,25 +23,15 @@ std::set<std::string> ListTables(const std::string& folder)
 TEST(FileSearch, DeliversRegularTablesOfAnyCaseAndSkipsEverythingElse)
 {
     test::ScratchDir dir;
-    const std::string latin1Name = "Pre\xE7os.db";  // a name copied from Windows, not UTF-8
-    for (const std::string name : {"a.db", "B.DB", "c.Db", "readonly.db", ".hidden.db", "x.dbf",
-                                   "y.db.bak", "db", latin1Name.c_str()})
-        test::WriteAll(dir.File(name), test::Pattern(10));
-    ASSERT_EQ(chmod(dir.File("readonly.db").c_str(), 0444), 0);
-    std::filesystem::create_directory(dir.File("folder.db"));
-    ASSERT_EQ(mkfifo(dir.File("fifo.db").c_str(), 0644), 0);
-    std::filesystem::create_symlink(dir.File("a.db"), dir.File("link.db"));
-    std::filesystem::create_symlink(dir.File("gone"), dir.File("dangling.db"));
-
-    EXPECT_EQ(ListTables(dir.Path().native()),
-              (std::set<std::string> {"a.db", "B.DB", "c.Db", "readonly.db", "link.db", latin1Name}));
+    const std::set<std::string> tables = test::MakeEntriesOfEveryKind(dir);
+    EXPECT_EQ(ListTables(test::PathText(dir.Path())), tables);
 }
 
 TEST(FileSearch, ADoubledSeparatorInThePatternIsHarmless)
 {
     test::ScratchDir dir;
     test::WriteAll(dir.File("t.db"), test::Pattern(10));
-    EXPECT_EQ(ListTables(dir.Path().native() + "/"), (std::set<std::string> {"t.db"}));
+    EXPECT_EQ(ListTables(test::PathText(dir.Path()) + test::kSeparator), (std::set<std::string> {"t.db"}));
 }
 
 struct EmptyCase {
@@ -57,9 +47,9 @@ TEST_P(NothingToDeliver, FindFirstFailsAndLeavesNoSearchOpen)
 {
     test::ScratchDir dir;
     test::WriteAll(dir.File("notes.txt"), test::Pattern(10));
-    const std::string folder = GetParam().folderExists ? dir.Path().native() : dir.File("missing");
+    const std::string folder = GetParam().folderExists ? test::PathText(dir.Path()) : dir.File("missing");
     TSearchRec search;
-    EXPECT_NE(FindFirst(folder + "/*.db", faArchive, search), 0);
+    EXPECT_NE(FindFirst(folder + test::kSeparator + "*.db", faArchive, search), 0);
     EXPECT_EQ(search.handle, nullptr);
 }
 

@@ -15,13 +15,13 @@ namespace {
 std::string CorpusCopy(const test::ScratchDir& dir)
 {
     test::CopyFolder(test::CorpusDir() / "paradoxdriver/fields", dir.Path() / "tables");
-    return (dir.Path() / "tables/long.db").native();
+    return test::PathText(dir.Path() / "tables" / "long.db");
 }
 
 std::string EmptyFolder(const test::ScratchDir& dir, const std::string& name)
 {
     std::filesystem::create_directory(dir.Path() / name);
-    return (dir.Path() / name).native();
+    return test::PathText(dir.Path() / name);
 }
 
 std::string FolderWithBrokenLibrary(const test::ScratchDir& dir)
@@ -85,6 +85,25 @@ TEST(EngineStart, AFailedStartIsTriedAgainAtTheNextOpen)
 
     std::filesystem::copy_file(test::BuiltEngineFolder() + "/" + ORDWELL_ENGINE_LIBRARY, folder + "/" + ORDWELL_ENGINE_LIBRARY);
     EXPECT_EQ(LastAutoInc(table, path).autoInc, 3);
+}
+
+// The current folder is where a planted library would wait: never looked in.
+TEST(EngineStart, ALibraryInTheCurrentFolderIsNeverLoaded)
+{
+    test::ScratchDir dir;
+    const std::string path = CorpusCopy(dir);
+    const std::string planted = EmptyFolder(dir, "planted");
+    std::filesystem::copy_file(test::BuiltEngineFolder() + "/" + ORDWELL_ENGINE_LIBRARY,
+                               planted + "/" + ORDWELL_ENGINE_LIBRARY);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(planted);
+    Session session({EmptyFolder(dir, "empty")});
+    TTable table(session);
+
+    const test::Refusal refusal = test::RefusalOf([&] { LastAutoInc(table, path); });
+
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(refusal, (test::Refusal {0x2108, EngineStartFailureText(0x2108)}));
 }
 
 TEST(EngineStart, TheDefaultSessionFindsTheLibraryBesideTheProgram)

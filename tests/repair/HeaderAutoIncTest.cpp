@@ -2,13 +2,13 @@
 #include "platform/FileStream.h"
 #include "repair/HeaderAutoInc.h"
 #include "tests/support/HeldFile.h"
+#include "tests/support/SystemText.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
-#include <sys/stat.h>
 
 namespace ordwell {
 namespace {
@@ -146,7 +146,9 @@ TEST(HeaderAutoInc, AReadOnlyFileCanBeReadButNotWritten)
     test::ScratchDir dir;
     const std::string path = dir.File("t.db");
     test::WriteAll(path, FileWithCounter({5, 0, 0, 0}));
-    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    using std::filesystem::perms;
+    std::filesystem::permissions(test::PathOf(path), perms::owner_write | perms::group_write | perms::others_write,
+                                 std::filesystem::perm_options::remove);
 
     EXPECT_EQ(ReadHeaderAutoInc(path).value, 5);
     EXPECT_THROW(WriteHeaderAutoInc(path, 9, IdentityOf(path)), EFOpenError);
@@ -157,7 +159,8 @@ TEST(HeaderAutoInc, AMissingFileFailsToOpenForBoth)
 {
     test::ScratchDir dir;
     const std::string path = dir.File("missing.db");
-    const std::string message = "Cannot open file \"" + path + "\". No such file or directory";
+    const std::string message =
+        "Cannot open file \"" + path + "\". " + test::SystemText(test::SystemRefusal::NoSuchFile);
     for (const auto& call : {std::function<void()>([&] { ReadHeaderAutoInc(path); }),
                              std::function<void()>([&] { WriteHeaderAutoInc(path, 1, {}); })}) {
         try {
@@ -167,7 +170,27 @@ TEST(HeaderAutoInc, AMissingFileFailsToOpenForBoth)
             EXPECT_EQ(e.Message(), message);
         }
     }
-    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(test::PathOf(path)));
+}
+
+// A file put in the checked file's place under its name is not the one that
+// was checked: nothing is written to either.
+TEST(HeaderAutoInc, AnotherFileUnderTheCheckedNameIsNotWritten)
+{
+    test::ScratchDir dir;
+    const std::string path = dir.File("t.db");
+    const std::string checkedElsewhere = dir.File("checked.db");
+    test::WriteAll(path, FileWithCounter({5, 0, 0, 0}));
+    const FileIdentity checked = IdentityOf(path);
+    std::filesystem::rename(test::PathOf(path), test::PathOf(checkedElsewhere));
+    test::WriteAll(path, FileWithCounter({5, 0, 0, 0}));
+
+    const HeaderWrite write = WriteHeaderAutoInc(path, 9, checked);
+
+    EXPECT_EQ(write.result, HeaderWriteResult::Failed);
+    EXPECT_EQ(write.failure, "The name now leads to another file than the one that was checked.");
+    EXPECT_EQ(test::ReadAll(path), FileWithCounter({5, 0, 0, 0}));
+    EXPECT_EQ(test::ReadAll(checkedElsewhere), FileWithCounter({5, 0, 0, 0}));
 }
 
 TEST(HeaderAutoInc, AFileHeldOpenByAnotherProcessCanBeReadButNotWritten)

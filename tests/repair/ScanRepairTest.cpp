@@ -1,4 +1,3 @@
-#include "os/Process.h"
 #include "platform/DBEngineError.h"
 #include "platform/Exceptions.h"
 #include "platform/Session.h"
@@ -8,14 +7,13 @@
 #include "tests/repair/ScanTesting.h"
 #include "tests/support/HeldFile.h"
 #include "tests/support/Snapshot.h"
+#include "tests/support/SystemText.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <optional>
-#include <regex>
-#include <sys/resource.h>
 
 namespace ordwell {
 namespace {
@@ -23,27 +21,10 @@ namespace {
 using test::Bytes;
 using test::RecordedRows;
 using test::Row;
+using test::ScanTest;
 using test::Snapshot;
 using test::TakeSnapshot;
 using test::WithCounters;
-
-class ScanTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        Session::Default().SetPasswordHook([](const std::string&) { return std::optional<std::string>("123"); });
-    }
-    void TearDown() override { Session::Default().SetPasswordHook(nullptr); }
-
-    RecordedRows Scan(const std::string& folder)
-    {
-        RecordedRows rows;
-        ScanAndRepair(folder, table_, rows);
-        return rows;
-    }
-
-    TTable table_;
-};
 
 struct BrokenCase {
     const char* folder;
@@ -62,14 +43,14 @@ TEST_P(BrokenCorpus, RepairsExactlyTheCountersThatAreTooLow)
     test::CopyFolder(test::CorpusDir() / "broken" / c.folder, dir.Path());
     const auto before = TakeSnapshot(dir.Path());
 
-    const RecordedRows rows = Scan(dir.Path().native());
+    const RecordedRows rows = Scan(test::PathText(dir.Path()));
 
     EXPECT_EQ(rows.Results(), c.results);
     EXPECT_EQ(rows.rows.size(), c.results.size());
     EXPECT_EQ(TakeSnapshot(dir.Path()), WithCounters(before, c.written));
     EXPECT_FALSE(table_.Active());
 
-    const RecordedRows again = Scan(dir.Path().native());
+    const RecordedRows again = Scan(test::PathText(dir.Path()));
     for (const Row& row : again.rows)
         EXPECT_EQ(row.result, kResultOk) << row.name << " on the second run";
 }
@@ -110,7 +91,7 @@ TEST_F(ScanTest, TablesWithoutAnAutoIncrementFieldAreOkAndNeverWritten)
     test::CopyFolder(test::CorpusDir() / "broken" / "zakazky_counter-0", dir.Path());
     const auto before = TakeSnapshot(dir.Path());
 
-    const RecordedRows rows = Scan(dir.Path().native());
+    const RecordedRows rows = Scan(test::PathText(dir.Path()));
 
     EXPECT_EQ(rows.Results(), (std::map<std::string, std::string> {{"CUSTOMER.DB", kResultOk},
                                                                    {"FILMS.DB", kResultOk},
@@ -123,12 +104,31 @@ TEST_F(ScanTest, AFolderWithADoubledSeparatorIsScannedAsItIs)
 {
     test::ScratchDir dir;
     test::CopyFolder(test::CorpusDir() / "broken" / "zakazky_counter-0", dir.Path());
-    const std::string folder = dir.Path().native() + "/";
+    const std::string folder = test::PathText(dir.Path()) + test::kSeparator;
 
     const RecordedRows rows = Scan(folder);
 
     EXPECT_EQ(rows.Results(), (std::map<std::string, std::string> {{"zakazky.db", kResultFixed}}));
-    EXPECT_EQ(table_.TableName(), folder + "/zakazky.db");
+    EXPECT_EQ(table_.TableName(), folder + test::kSeparator + "zakazky.db");
+}
+
+// Names in any script are found and opened as listed, one beyond the first
+// 65,536 characters among them (two UTF-16 units on Windows), in a folder
+// whose own name is no plain ASCII either.
+TEST_F(ScanTest, TablesNamedInAnyScriptAreFoundAndRepaired)
+{
+    test::ScratchDir dir;
+    const std::string folder = test::PathText(dir.Path()) + test::kSeparator + "Dados \xC3\xA7\xC3\xA3o";
+    const std::string name = "Zak\xC3\xA1zky \xE2\x82\xAC \xE8\xA1\xA8 \xF0\x9D\x84\x9E.db";  // Zakázky € 表 𝄞
+    test::CopyFolder(test::CorpusDir() / "broken" / "zakazky_counter-0", test::PathOf(folder));
+    std::filesystem::rename(test::PathOf(folder + test::kSeparator + "zakazky.db"),
+                            test::PathOf(folder + test::kSeparator + name));
+    const auto before = TakeSnapshot(test::PathOf(folder));
+
+    const RecordedRows rows = Scan(folder);
+
+    EXPECT_EQ(rows.Results(), (std::map<std::string, std::string> {{name, kResultFixed}}));
+    EXPECT_EQ(TakeSnapshot(test::PathOf(folder)), WithCounters(before, {{name, 3988}}));
 }
 
 // A failing file ends the scan: every earlier row has its result, the failing
@@ -140,8 +140,21 @@ struct FailureCase {
     const char* name;
     Failing failing;
     const char* file;
-    std::string expectedMessage;  // after the folder's path, where the message names it
+    // "<folder>/" stands for the folder and a separator, "<busy>" for the
+    // system's words for a file that another program keeps us out of.
+    std::string expectedMessage;
 };
+
+std::string Expanded(std::string message, const std::string& folder)
+{
+    const auto replace = [&](const std::string& placeholder, const std::string& text) {
+        if (const std::size_t at = message.find(placeholder); at != std::string::npos)
+            message.replace(at, placeholder.size(), text);
+    };
+    replace("<folder>/", folder + test::kSeparator);
+    replace("<busy>", test::SystemText(test::SystemRefusal::Busy));
+    return message;
+}
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
@@ -170,13 +183,13 @@ TEST_P(FailureMidScan, StopsAtTheFailingFileAndWritesNothing)
     RecordedRows rows;
     std::string message;
     try {
-        ScanAndRepair(dir.Path().native(), table_, rows);
+        ScanAndRepair(test::PathText(dir.Path()), table_, rows);
         ADD_FAILURE() << "the scan went through";
     } catch (const Exception& e) {
         message = e.Message();
     }
 
-    EXPECT_EQ(message, std::regex_replace(c.expectedMessage, std::regex("<folder>"), dir.Path().native()));
+    EXPECT_EQ(message, Expanded(c.expectedMessage, test::PathText(dir.Path())));
     ASSERT_FALSE(rows.rows.empty());
     EXPECT_EQ(rows.rows.back().name, c.file);
     EXPECT_FALSE(rows.rows.back().result.has_value());
@@ -194,36 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Stream read error"},
                     FailureCase {"HeldOpenWhileNeedingRepair", Failing::HeldOpenWhileNeedingRepair,
                                  "zakazky.db",
-                                 "Cannot open file \"<folder>/zakazky.db\". Device or resource busy"}),
+                                 "Cannot open file \"<folder>/zakazky.db\". <busy>"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// The counter cannot be stored: the system refuses to write at its offset, or
-// takes only part of the four bytes. The row says so, the counter is left as
-// it was, and the scan goes on with the next file. Runs in a child process,
-// which alone gets the file-size limit that makes the write fail.
-class ShortWrite : public ScanTest, public testing::WithParamInterface<rlim_t> {};
-
-TEST_P(ShortWrite, IsReportedLeavesTheCounterAsItWasAndTheScanGoesOn)
-{
-    test::ScratchDir dir;
-    test::CopyFolder(test::CorpusDir() / "broken" / "sislfv-Clientes_counter-0", dir.Path());
-    const auto before = TakeSnapshot(dir.Path());
-
-    const test::ScanOutcome outcome = test::ScanInChildProcess(dir.Path().native(), [] {
-        os::PrepareProcess();
-        const rlimit limit {GetParam(), RLIM_INFINITY};
-        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    });
-
-    EXPECT_EQ(outcome.failure, std::nullopt);
-    EXPECT_EQ(outcome.rows.Results(),
-              (std::map<std::string, std::string> {{"Clientes.DB", kResultError}, {"Dependentes.DB", kResultOk}}));
-    EXPECT_EQ(TakeSnapshot(dir.Path()), before);
-}
-
-// At the counter's first byte nothing can be written; two bytes further the
-// write stores half the counter, which must be undone.
-INSTANTIATE_TEST_SUITE_P(FileSizeLimits, ShortWrite, testing::Values(kHeaderAutoIncOffset, kHeaderAutoIncOffset + 2));
 
 }  // namespace
 }  // namespace ordwell

@@ -53,11 +53,18 @@ run_case() {
     esac
 }
 
-all_tests="ctest --test-dir $work/clone/build/test --output-on-failure -j$(nproc)"
+# The calls that run the tests of the Linux build and of the Windows build,
+# each with the options given.
+ctest_calls() {
+    local build
+    for build in test windows-test; do
+        echo "ctest --test-dir $work/clone/build/$build --output-on-failure -j$(nproc)$1"
+    done
+}
 run_case "no corpus" "" 0 \
     "Fuzzing the engine for 60 seconds
 Skipped the tests that read real tables (label corpus): there is no $corpus." \
-    "$all_tests --label-exclude corpus" no
+    "$(ctest_calls " --label-exclude corpus")" no
 run_case "no corpus under CI" true 1 \
     "No real-table corpus at $corpus, which CI always has: failing." \
     "" "not run"
@@ -65,7 +72,7 @@ mkdir -p "$corpus"
 touch "$corpus/TABLE.DB"
 run_case "corpus beside the clone under CI" true 0 \
     "Fuzzing the engine for 60 seconds" \
-    "$all_tests" yes
+    "$(ctest_calls "")" yes
 
 # The build lists each program's tests; without a corpus that must still work.
 for program in "$@"; do

@@ -14,7 +14,7 @@ Bytes Text(const std::string& text)
 
 Bytes LinkEntry(const std::filesystem::path& target)
 {
-    return Text("link to " + target.native());
+    return Text("link to " + PathText(target));
 }
 
 Bytes SpecialEntry()
@@ -26,11 +26,11 @@ Snapshot TakeSnapshot(const std::filesystem::path& folder)
 {
     Snapshot files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().native();
+        const std::string name = PathText(entry.path().filename());
         if (entry.is_symlink())
             files[name] = LinkEntry(std::filesystem::read_symlink(entry.path()));
         else if (entry.is_regular_file())
-            files[name] = ReadAll(entry.path().native());
+            files[name] = ReadAll(PathText(entry.path()));
         else if (entry.is_directory())
             files[name] = Text("folder");
         else

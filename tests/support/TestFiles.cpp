@@ -1,18 +1,24 @@
 #include "tests/support/TestFiles.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace ordwell::test {
 
 ScratchDir::ScratchDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ordwell-test-XXXXXX").native();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a scratch folder");
-    path_ = pattern;
+    // A name nobody has taken: a random one, made only where none exists.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto candidate = std::filesystem::temp_directory_path() / ("ordwell-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a scratch folder");
 }
 
 ScratchDir::~ScratchDir()
@@ -28,12 +34,22 @@ ScratchDir::~ScratchDir()
 
 std::string ScratchDir::File(const std::string& name) const
 {
-    return (path_ / name).native();
+    return PathText(path_ / PathOf(name));
+}
+
+std::string PathText(const std::filesystem::path& path)
+{
+    return path.string();
+}
+
+std::filesystem::path PathOf(const std::string& text)
+{
+    return std::u8string(text.begin(), text.end());
 }
 
 Bytes ReadAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathOf(path), std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + path);
     return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -41,7 +57,7 @@ Bytes ReadAll(const std::string& path)
 
 void WriteAll(const std::string& path, const Bytes& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
@@ -69,7 +85,7 @@ std::filesystem::path CorpusDir()
 {
     const std::filesystem::path dir = GivenCorpusDir();
     if (!std::filesystem::is_directory(dir))
-        throw std::runtime_error("no real-table corpus at " + dir.native() +
+        throw std::runtime_error("no real-table corpus at " + PathText(dir) +
                                  "; a test that reads it needs the CTest label corpus");
     return dir;
 }

@@ -9,6 +9,14 @@ namespace ordwell::test {
 
 using Bytes = std::vector<unsigned char>;
 
+// What joins a folder and a name in the paths the tests make.
+inline constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+
+// A path as the product takes it, native bytes on POSIX and UTF-8 on Windows,
+// and back.
+std::string PathText(const std::filesystem::path& path);
+std::filesystem::path PathOf(const std::string& text);
+
 // A fresh folder under the system's temporary folder, removed with everything
 // in it when the object goes.
 class ScratchDir {
@@ -19,7 +27,7 @@ public:
     ScratchDir& operator=(const ScratchDir&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
-    // path_/name as the native byte string the product takes.
+    // path_/name as the product takes it.
     std::string File(const std::string& name) const;
 
 private:

@@ -3,7 +3,7 @@
 #include "platform/Table.h"
 #include "repair/HeaderAutoInc.h"
 #include "repair/ScanRepair.h"
-#include "tests/repair/ScanTesting.h"
+#include "tests/repair/posix/ScanInChildProcess.h"
 #include "tests/support/HeldFile.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/TestFiles.h"

@@ -50,10 +50,10 @@ HeldFile::HeldFile(const std::string& path, Hold hold, Who who)
     int release[2];
     if (pipe(ready) != 0 || pipe(release) != 0)
         throw std::runtime_error("pipe");
-    child_ = fork();
-    if (child_ < 0)
+    const pid_t child = fork();
+    if (child < 0)
         throw std::runtime_error("fork");
-    if (child_ == 0) {
+    if (child == 0) {
         close(ready[0]);
         close(release[1]);
         if (who == Who::AnotherUser && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
@@ -74,21 +74,22 @@ HeldFile::HeldFile(const std::string& path, Hold hold, Who who)
     }
     close(ready[1]);
     close(release[0]);
+    process_ = child;
     release_ = release[1];
     char status = 'n';
     const bool heard = read(ready[0], &status, 1) == 1;
     close(ready[0]);
     if (!heard || status != 'y') {
-        close(release_);
-        waitpid(child_, nullptr, 0);
+        close(static_cast<int>(release_));
+        waitpid(static_cast<pid_t>(process_), nullptr, 0);
         throw std::runtime_error("the holding process could not hold " + path);
     }
 }
 
 HeldFile::~HeldFile()
 {
-    close(release_);
-    waitpid(child_, nullptr, 0);
+    close(static_cast<int>(release_));
+    waitpid(static_cast<pid_t>(process_), nullptr, 0);
 }
 
 }  // namespace ordwell::test

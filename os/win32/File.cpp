@@ -1,0 +1,171 @@
+#include "os/File.h"
+
+#include "os/win32/LastError.h"
+#include "os/win32/Utf16.h"
+
+#include <algorithm>
+#include <limits>
+#include <windows.h>
+
+namespace ordwell::os {
+namespace {
+
+std::optional<int> closeFailure;
+
+HANDLE Handle(std::intptr_t handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+OVERLAPPED At(std::uint64_t offset)
+{
+    OVERLAPPED at {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
+
+// One ReadFile or WriteFile moves at most this much.
+DWORD OneCall(std::size_t wanted)
+{
+    return static_cast<DWORD>(std::min<std::size_t>(wanted, std::numeric_limits<DWORD>::max()));
+}
+
+Error NotARegularFile()
+{
+    return Error(ErrorKind::NotRegularFile, 0, "Not a regular file");
+}
+
+// Why the open failed. A folder refuses an open without backup semantics as
+// access denied; it is told apart so that callers can see that the name leads
+// to no file, while the message keeps the system's own words.
+Error OpenRefusal(const std::wstring& path)
+{
+    const Error refusal = win32::LastError();
+    if (refusal.Code() == ERROR_ACCESS_DENIED) {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return Error(ErrorKind::NotRegularFile, refusal.Code(), refusal.what());
+    }
+    return refusal;
+}
+
+// Refuses anything but a file on a disk before the first read: a pipe, a
+// console or a device under the name could block or have effects of its own,
+// and a raw volume answers no question about files.
+FileIdentity Admit(HANDLE handle, Sharing sharing)
+{
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        throw NotARegularFile();
+    BY_HANDLE_FILE_INFORMATION information {};
+    if (!GetFileInformationByHandle(handle, &information))
+        throw NotARegularFile();
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        throw NotARegularFile();
+    // Windows refuses write access to a read-only file for everybody, but a
+    // system that keeps the attribute as POSIX permissions (Wine run as root,
+    // some network shares) may grant it: asked again of the open file.
+    if (sharing == Sharing::Exclusive && (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+        throw win32::SystemError(ERROR_ACCESS_DENIED);
+    return {information.dwVolumeSerialNumber,
+            static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
+}
+
+}  // namespace
+
+File::File(const std::string& path, Sharing sharing) : sharing_(sharing)
+{
+    // The system's own share modes: a reader lets others read and write; the
+    // exclusive open shares nothing, so it fails with a sharing violation
+    // while anyone has the file open and keeps every other open out. A file
+    // with the read-only attribute refuses write access to everybody.
+    const bool exclusive = sharing == Sharing::Exclusive;
+    const std::wstring name = win32::Wide(path);
+    const HANDLE handle = CreateFileW(name.c_str(), exclusive ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                                      exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw OpenRefusal(name);
+    try {
+        identity_ = Admit(handle, sharing);
+    } catch (...) {
+        CloseHandle(handle);
+        throw;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(handle);
+}
+
+File::File(File&& other) noexcept : handle_(other.handle_), sharing_(other.sharing_), identity_(other.identity_)
+{
+    other.handle_ = -1;
+}
+
+File::~File()
+{
+    if (handle_ != -1)
+        CloseHandle(Handle(handle_));
+}
+
+std::uint64_t File::Length() const
+{
+    LARGE_INTEGER size {};
+    if (!GetFileSizeEx(Handle(handle_), &size))
+        throw win32::LastError();
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
+    std::size_t done = 0;
+    while (done < into.size()) {
+        OVERLAPPED at = At(offset + done);
+        DWORD got = 0;
+        if (!ReadFile(Handle(handle_), into.data() + done, OneCall(into.size() - done), &got, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            throw win32::LastError();
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+std::size_t File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    OVERLAPPED at = At(offset);
+    DWORD written = 0;
+    if (!WriteFile(Handle(handle_), bytes.data(), OneCall(bytes.size()), &written, &at))
+        throw win32::LastError();
+    return written;
+}
+
+void File::Sync()
+{
+    if (!FlushFileBuffers(Handle(handle_)))
+        throw win32::LastError();
+}
+
+void File::Close()
+{
+    const HANDLE handle = Handle(handle_);
+    handle_ = -1;
+    // Never repeated: the handle is gone whatever CloseHandle says.
+    const bool closed = CloseHandle(handle);
+    const DWORD error = GetLastError();
+    if (closeFailure) {
+        const int injected = *closeFailure;
+        closeFailure.reset();
+        throw win32::SystemError(static_cast<DWORD>(injected));
+    }
+    if (!closed)
+        throw win32::SystemError(error);
+}
+
+void faults::FailNextClose(std::optional<int> code)
+{
+    closeFailure = code;
+}
+
+}  // namespace ordwell::os

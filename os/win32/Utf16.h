@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ordwell::os::win32 {
+
+// Names are UTF-8 inside the program and UTF-16 at every system call. A
+// Windows name may hold an unpaired surrogate, which UTF-8 cannot say: it
+// travels as the three bytes UTF-8 would give a code point of its value (the
+// generalised form known as WTF-8), so that every name Windows lists opens
+// again exactly.
+
+// Throws os::Error (NotFound) for bytes that are no such form: no file can
+// have a name that was never a Windows name.
+std::wstring Wide(std::string_view text);
+std::string Narrow(std::wstring_view text);
+
+}  // namespace ordwell::os::win32
