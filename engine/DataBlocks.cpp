@@ -67,14 +67,14 @@ void DataBlocks::Read(std::uint16_t block, std::uint32_t offset, std::span<std::
     }
 }
 
-std::optional<RecordPlace> FindLastRecord(const DataBlocks& blocks, const TableHeader& header)
+void ForEachBlockWithRecords(const DataBlocks& blocks, const TableHeader& header,
+                             const std::function<void(const BlockRecords&)>& visit)
 {
     const std::uint64_t count = blocks.Count();
     // Block numbers have 16 bits, which bounds the map however long the file.
     std::vector<bool> visited(std::min<std::uint64_t>(count, std::numeric_limits<std::uint16_t>::max()) + 1);
     const std::int32_t maxFill = static_cast<std::int32_t>(header.blockSize - kBlockHeaderSize - header.recordSize);
 
-    std::optional<RecordPlace> last;
     std::uint16_t previous = 0;
     for (std::uint16_t block = header.firstBlock; block != 0;) {
         const auto refuse = [&](const std::string& why) {
@@ -100,11 +100,19 @@ std::optional<RecordPlace> FindLastRecord(const DataBlocks& blocks, const TableH
                                                 + std::to_string(maxFill) + ".");
             const auto fill = static_cast<std::uint32_t>(links.fill);
             blocks.RequireInFile(block, kBlockHeaderSize, fill + header.recordSize);
-            last = RecordPlace {block, kBlockHeaderSize + fill};
+            visit({block, kBlockHeaderSize, fill / header.recordSize + 1});
         }
         previous = block;
         block = links.next;
     }
+}
+
+std::optional<RecordPlace> FindLastRecord(const DataBlocks& blocks, const TableHeader& header)
+{
+    std::optional<RecordPlace> last;
+    ForEachBlockWithRecords(blocks, header, [&](const BlockRecords& records) {
+        last = RecordPlace {records.block, records.offset + (records.count - 1) * header.recordSize};
+    });
     return last;
 }
 

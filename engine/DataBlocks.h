@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -30,16 +31,29 @@ private:
     std::uint64_t count_;
 };
 
+// The records of one block of the chain: they lie packed from `offset`
+// inside the block, `count` of them, at least one.
+struct BlockRecords {
+    std::uint16_t block;
+    std::uint32_t offset;
+    std::uint32_t count;
+};
+
+// Walks the block chain from the first block, never trusting the header's
+// counts, and hands each block that holds records to the visitor, in chain
+// order, once its records are known to lie inside the file. Throws Failure on
+// a block number out of range, a loop, a damaged block or records beyond the
+// end of the file.
+void ForEachBlockWithRecords(const DataBlocks& blocks, const TableHeader& header,
+                             const std::function<void(const BlockRecords&)>& visit);
+
 // Where the last record of the table in its default order lies.
 struct RecordPlace {
     std::uint16_t block;
     std::uint32_t offset;  // inside the block
 };
 
-// Walks the block chain from the first block, never trusting the header's
-// counts. Empty when no block of the chain holds a record. Throws Failure on a
-// block number out of range, a loop, a damaged block or records beyond the end
-// of the file.
+// Empty when no block of the chain holds a record. Throws as the walk does.
 std::optional<RecordPlace> FindLastRecord(const DataBlocks& blocks, const TableHeader& header);
 
 }  // namespace ordwell::engine
