@@ -19,6 +19,9 @@ struct CorpusTable {
     int autoIncField;  // -1: none
     std::string lastAutoInc;
     bool paradox;
+    std::string headerCounter;
+    std::string versionId;
+    std::string highestAutoInc;  // "-" where the blocks were not read, "none" without records
 };
 
 void PrintTo(const CorpusTable& t, std::ostream* out) { *out << t.path; }
@@ -49,7 +52,9 @@ std::vector<CorpusTable> ReadManifest()
         const std::string field = column(cells, "autoinc_field");
         tables.push_back({column(cells, "path"), encrypted, field == "-" ? -1 : std::stoi(field),
                           column(cells, encrypted ? "last_autoinc_pxlib" : "last_autoinc_chain"),
-                          column(cells, "expected").rfind("not a Paradox table", 0) != 0});
+                          column(cells, "expected").rfind("not a Paradox table", 0) != 0,
+                          column(cells, "header_counter_73"), column(cells, "version_id"),
+                          column(cells, "max_autoinc_chain")});
     }
     return tables;
 }
@@ -62,19 +67,32 @@ std::string TestName(const std::string& path)
     return name;
 }
 
-class Corpus : public testing::TestWithParam<CorpusTable> {};
+// A value as the manifest writes it; a table without records counts 0.
+std::int32_t ManifestValue(const std::string& text)
+{
+    return text == "none" ? 0 : std::stoi(text);
+}
+
+class Corpus : public testing::TestWithParam<CorpusTable> {
+protected:
+    void SetUp() override
+    {
+        const std::filesystem::path source = test::CorpusDir() / GetParam().path;
+        test::CopyFolder(source.parent_path(), dir_.Path());
+        path_ = dir_.File(source.filename());
+        session_.SetPasswordHook([](const std::string&) { return std::optional<std::string>("123"); });
+    }
+
+    test::ScratchDir dir_;
+    std::string path_;
+    Session session_ {{test::BuiltEngineFolder()}};
+};
 
 TEST_P(Corpus, GivesTheManifestsLastAutoInc)
 {
     const CorpusTable& t = GetParam();
-    const std::filesystem::path source = test::CorpusDir() / t.path;
-    test::ScratchDir dir;
-    test::CopyFolder(source.parent_path(), dir.Path());
-    const std::string path = dir.File(source.filename());
-
-    Session session({test::BuiltEngineFolder()});
-    session.SetPasswordHook([](const std::string&) { return std::optional<std::string>("123"); });
-    TTable table(session);
+    const std::string& path = path_;
+    TTable table(session_);
 
     if (!t.paradox) {
         EXPECT_EQ(test::RefusalOf([&] { LastAutoInc(table, path); }),
@@ -95,6 +113,27 @@ TEST_P(Corpus, GivesTheManifestsLastAutoInc)
     while (table.Fields(first).DataType() != TFieldType::ftAutoInc)
         ++first;
     EXPECT_EQ(first, t.autoIncField);
+}
+
+TEST_P(Corpus, DescribesTheTableAsTheManifestDoes)
+{
+    const CorpusTable& t = GetParam();
+    if (!t.paradox)
+        GTEST_SKIP() << "not a table";
+    TTable table(session_);
+
+    const TableExamination examined = ExamineTable(table, path_, {CounterSource::Engine, Comparison::Highest});
+
+    EXPECT_EQ(examined.headerCounter, std::stoi(t.headerCounter));
+    EXPECT_EQ(examined.version, std::stoi(t.versionId));
+    EXPECT_EQ(examined.encrypted, t.encrypted);
+    ASSERT_EQ(examined.autoInc.has_value(), t.autoIncField >= 0);
+    if (!examined.autoInc)
+        return;
+    EXPECT_EQ(examined.autoInc->last, ManifestValue(t.lastAutoInc));
+    // Only the encrypted table leaves the highest value out; its four records
+    // hold 1 to 4.
+    EXPECT_EQ(examined.autoInc->highest, t.highestAutoInc == "-" ? 4 : ManifestValue(t.highestAutoInc));
 }
 
 INSTANTIATE_TEST_SUITE_P(Manifest, Corpus, testing::ValuesIn(ReadManifest()),

@@ -1,5 +1,8 @@
 #include "tests/support/Snapshot.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace ordwell::test {
 namespace {
 
@@ -48,6 +51,18 @@ Snapshot WithCounters(Snapshot files, const std::map<std::string, std::int32_t>&
             bytes.at(kCounterOffset + i) = static_cast<unsigned char>(bits >> (8 * i));
     }
     return files;
+}
+
+bool StoreCounter(const std::string& path, std::int32_t value)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const auto bits = static_cast<std::uint32_t>(value);
+    const unsigned char bytes[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+                                    static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+    const bool stored = pwrite(fd, bytes, 4, kCounterOffset) == 4;
+    return close(fd) == 0 && stored;
 }
 
 }  // namespace ordwell::test
