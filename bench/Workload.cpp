@@ -1,13 +1,12 @@
 #include "bench/Workload.h"
 
+#include "tests/support/Manifest.h"
 #include "tests/support/TableBuilder.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <numeric>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 #include <vector>
@@ -21,25 +20,17 @@ namespace fs = std::filesystem;
 // is already right, by the corpus's own list.
 std::vector<fs::path> TablesWithRightCounter()
 {
-    const fs::path corpus = test::CorpusDir();
-    std::ifstream manifest(corpus / "MANIFEST.tsv");
-    std::string line;
-    std::getline(manifest, line);  // column names
     std::vector<fs::path> tables;
-    while (std::getline(manifest, line)) {
-        std::vector<std::string> columns;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, '\t');)
-            columns.push_back(cell);
-        const std::string& path = columns.at(0);
-        const bool encrypted = columns.at(8) != "no";
-        const bool hasAutoInc = columns.at(10) != "-1" && columns.at(10) != "-";
-        const bool counterRight = columns.at(16).starts_with("OK");
-        if (!path.starts_with("broken/") && !encrypted && hasAutoInc && counterRight)
-            tables.push_back(corpus / path);
+    for (const test::ManifestRow& row : test::ReadManifest()) {
+        const std::string& path = test::Cell(row, "path");
+        const std::string& field = test::Cell(row, "autoinc_field");
+        const bool hasAutoInc = field != "-1" && field != "-";
+        if (!path.starts_with("broken/") && test::Cell(row, "encrypted") == "no" && hasAutoInc
+            && test::Cell(row, "expected").starts_with("OK"))
+            tables.push_back(test::CorpusDir() / path);
     }
     if (tables.empty())
-        throw std::runtime_error("no corpus table to copy from " + corpus.native());
+        throw std::runtime_error("no corpus table to copy from " + test::CorpusDir().native());
     return tables;
 }
 

@@ -17,8 +17,8 @@ std::string NetworkRefusal(os::MountKind mount)
                               : mount == os::MountKind::Nfs ? "an NFS mount"
                                                             : "a FUSE mount";
     return "Not written: the table lies on " + where
-           + ", where this system cannot see whether programs on other machines have it open. Repair it on the "
-             "server, or give --allow-network when no program uses the folder.";
+           + ", where this system cannot see whether other programs, here or on other machines, have it open. "
+             "Repair it on the server, or give --allow-network when no program uses the folder.";
 }
 
 class TableRun {

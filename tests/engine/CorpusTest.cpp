@@ -2,12 +2,11 @@
 #include "platform/Session.h"
 #include "platform/Table.h"
 #include "tests/engine/EngineTesting.h"
+#include "tests/support/Manifest.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace ordwell {
 namespace {
@@ -26,35 +25,17 @@ struct CorpusTable {
 
 void PrintTo(const CorpusTable& t, std::ostream* out) { *out << t.path; }
 
-std::vector<CorpusTable> ReadManifest()
+std::vector<CorpusTable> ManifestTables()
 {
-    std::ifstream in(test::CorpusDir() / "MANIFEST.tsv");
-    std::string line;
-    std::getline(in, line);
-    std::vector<std::string> names;
-    for (std::istringstream header(line); std::getline(header, line, '\t');)
-        names.push_back(line);
-    const auto column = [&](const std::vector<std::string>& cells, const std::string& name) {
-        for (std::size_t i = 0; i < names.size() && i < cells.size(); ++i)
-            if (names[i] == name)
-                return cells[i];
-        throw std::runtime_error("the manifest has no column " + name);
-    };
-
     std::vector<CorpusTable> tables;
-    while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        for (std::istringstream row(line); std::getline(row, line, '\t');)
-            cells.push_back(line);
-        if (cells.empty())
-            continue;
-        const bool encrypted = column(cells, "encrypted") == "yes";
-        const std::string field = column(cells, "autoinc_field");
-        tables.push_back({column(cells, "path"), encrypted, field == "-" ? -1 : std::stoi(field),
-                          column(cells, encrypted ? "last_autoinc_pxlib" : "last_autoinc_chain"),
-                          column(cells, "expected").rfind("not a Paradox table", 0) != 0,
-                          column(cells, "header_counter_73"), column(cells, "version_id"),
-                          column(cells, "max_autoinc_chain")});
+    for (const test::ManifestRow& row : test::ReadManifest()) {
+        const auto cell = [&](const char* column) { return test::Cell(row, column); };
+        const bool encrypted = cell("encrypted") == "yes";
+        const std::string field = cell("autoinc_field");
+        tables.push_back({cell("path"), encrypted, field == "-" ? -1 : std::stoi(field),
+                          cell(encrypted ? "last_autoinc_pxlib" : "last_autoinc_chain"),
+                          cell("expected").rfind("not a Paradox table", 0) != 0, cell("header_counter_73"),
+                          cell("version_id"), cell("max_autoinc_chain")});
     }
     return tables;
 }
@@ -136,7 +117,7 @@ TEST_P(Corpus, DescribesTheTableAsTheManifestDoes)
     EXPECT_EQ(examined.autoInc->highest, t.highestAutoInc == "-" ? 4 : ManifestValue(t.highestAutoInc));
 }
 
-INSTANTIATE_TEST_SUITE_P(Manifest, Corpus, testing::ValuesIn(ReadManifest()),
+INSTANTIATE_TEST_SUITE_P(Manifest, Corpus, testing::ValuesIn(ManifestTables()),
                          [](const auto& info) { return TestName(info.param.path); });
 
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ordwell::test {
+
+// One row of the corpus's MANIFEST.tsv: each cell by its column's name.
+using ManifestRow = std::map<std::string, std::string>;
+
+// Every row, in the file's order. Throws std::runtime_error when the file
+// cannot be read.
+std::vector<ManifestRow> ReadManifest();
+
+// The cell of the named column; throws std::runtime_error when there is none.
+const std::string& Cell(const ManifestRow& row, const std::string& column);
+
+}  // namespace ordwell::test
