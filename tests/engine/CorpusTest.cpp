@@ -1,6 +1,7 @@
 #include "engine/ErrorCodes.h"
 #include "platform/Session.h"
 #include "platform/Table.h"
+#include "repair/TableFailure.h"
 #include "tests/engine/EngineTesting.h"
 #include "tests/support/Manifest.h"
 #include "tests/support/TestFiles.h"
@@ -99,9 +100,11 @@ TEST_P(Corpus, GivesTheManifestsLastAutoInc)
 TEST_P(Corpus, DescribesTheTableAsTheManifestDoes)
 {
     const CorpusTable& t = GetParam();
-    if (!t.paradox)
-        GTEST_SKIP() << "not a table";
     TTable table(session_);
+    if (!t.paradox) {
+        EXPECT_THROW(ExamineTable(table, path_, {CounterSource::Engine, Comparison::Highest}), ETableFailed);
+        return;
+    }
 
     const TableExamination examined = ExamineTable(table, path_, {CounterSource::Engine, Comparison::Highest});
 
