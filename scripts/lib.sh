@@ -6,7 +6,7 @@ ORDWELL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # What building the program needs, and what the tests need on top of it.
 ORDWELL_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libgl-dev fonts-wine)
 ORDWELL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool imagemagick
-                       clang libclang-rt-14-dev pxlib-dev nlohmann-json3-dev bindfs)
+                       clang libclang-rt-14-dev pxlib-dev nlohmann-json3-dev bindfs groff-base)
 # What the benchmarks need on top of the build; the tests do not.
 ORDWELL_BENCH_PACKAGES=(libbenchmark-dev)
 
