@@ -3,7 +3,6 @@
 #include "cli/ExitCodes.h"
 #include "cli/Progress.h"
 #include "cli/Report.h"
-#include "os/Error.h"
 #include "os/Interrupts.h"
 #include "repair/RepairTable.h"
 #include "repair/TableFailure.h"
@@ -31,11 +30,6 @@ public:
     {
         TableLine line;
         line.path = path;
-        try {
-            line.mount = os::MountKindOf(path);
-        } catch (const os::Error&) {
-            // Unknown: the examination will say why, and nothing is written.
-        }
         TableExamination examined;
         try {
             examined = ExamineTable(table_, path, Rules());
@@ -67,6 +61,7 @@ private:
     {
         line.version = examined.version;
         line.encrypted = examined.encrypted;
+        line.mount = examined.mount;
         if (!examined.autoInc) {
             // The header bytes hold something else then.
             line.outcome = Outcome::NoAutoInc;
@@ -82,12 +77,8 @@ private:
     void Repair(const std::string& path, const TableExamination& examined, TableLine& line) const
     {
         line.outcome = Outcome::NotRepaired;
-        if (!line.mount) {
-            line.message = "Not written: the kind of file system it lies on is not known.";
-            return;
-        }
-        if (*line.mount != os::MountKind::Local && !settings_.allowNetwork) {
-            line.message = NetworkRefusal(*line.mount);
+        if (examined.mount != os::MountKind::Local && !settings_.allowNetwork) {
+            line.message = NetworkRefusal(examined.mount);
             return;
         }
         try {

@@ -75,11 +75,13 @@ std::int32_t Cursor::HighestInteger(std::size_t field) const
     const DataBlocks blocks(file_, header_);
     std::optional<std::int32_t> highest;
     // A block's records are read in one piece: an encrypted block is then
-    // deciphered once, not once per record. At most one block long.
+    // deciphered once, not once per record. At most one block long. The
+    // chain goes on from the next block's header, wherever that lies, so
+    // nothing is read ahead of the records.
     std::vector<std::uint8_t> records;
     ForEachBlockWithRecords(blocks, header_, [&](const BlockRecords& place) {
         records.resize(std::size_t {place.count} * header_.recordSize);
-        blocks.Read(place.block, place.offset, records);
+        blocks.Read(place.block, place.offset, records, ReadAhead::Never);
         for (std::size_t at = layout.offset; at < records.size(); at += header_.recordSize) {
             const std::int32_t value = DecodeInteger(std::span(records).subspan(at, layout.size));
             highest = highest ? std::max(*highest, value) : value;

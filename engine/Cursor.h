@@ -19,6 +19,7 @@ public:
     Cursor(const std::string& path, const Passwords& passwords);
 
     os::FileIdentity File() const { return file_.Identity(); }
+    os::MountKind Mount() const { return file_.Mount(); }
     const TableHeader& Header() const { return header_; }
     std::size_t FieldCount() const { return header_.fields.size(); }
     // Throws Failure for an index past the last field.

@@ -46,11 +46,12 @@ void DataBlocks::RequireInFile(std::uint16_t block, std::uint32_t offset, std::u
                                         + std::to_string(file_.Length()) + ".");
 }
 
-void DataBlocks::Read(std::uint16_t block, std::uint32_t offset, std::span<std::uint8_t> into) const
+void DataBlocks::Read(std::uint16_t block, std::uint32_t offset, std::span<std::uint8_t> into,
+                      ReadAhead ahead) const
 {
     RequireInFile(block, offset, static_cast<std::uint32_t>(into.size()));
     if (header_.passwordKey == 0) {
-        file_.ReadAt(Start(block) + offset, into);
+        file_.ReadAt(Start(block) + offset, into, ahead);
         return;
     }
     std::size_t done = 0;
@@ -58,7 +59,7 @@ void DataBlocks::Read(std::uint16_t block, std::uint32_t offset, std::span<std::
         const std::uint32_t at = offset + static_cast<std::uint32_t>(done);
         const unsigned index = at / kCryptPieceSize;
         CryptPiece piece {};
-        file_.ReadAt(Start(block) + std::uint64_t {index} * kCryptPieceSize, piece);
+        file_.ReadAt(Start(block) + std::uint64_t {index} * kCryptPieceSize, piece, ahead);
         DecryptBlockPiece(piece, header_.passwordKey, block, index);
         const std::size_t from = at % kCryptPieceSize;
         const std::size_t count = std::min(kCryptPieceSize - from, into.size() - done);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/TableFile.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -7,7 +9,6 @@
 
 namespace ordwell::engine {
 
-class TableFile;
 struct TableHeader;
 
 // The data blocks of an open table: bytes read from them are checked against
@@ -21,7 +22,8 @@ public:
     // Throws Failure unless the bytes lie inside the file (for an encrypted
     // table: inside whole 256-byte pieces), block being 1 .. Count().
     void RequireInFile(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const;
-    void Read(std::uint16_t block, std::uint32_t offset, std::span<std::uint8_t> into) const;
+    void Read(std::uint16_t block, std::uint32_t offset, std::span<std::uint8_t> into,
+              ReadAhead ahead = ReadAhead::Allowed) const;
 
 private:
     std::uint64_t Start(std::uint16_t block) const;

@@ -93,6 +93,17 @@ OwFieldDesc Describe(const FieldLayout& field)
     return described(OW_FIELD_UNKNOWN);
 }
 
+std::uint8_t MountKindCode(ordwell::os::MountKind mount)
+{
+    switch (mount) {
+    case ordwell::os::MountKind::Smb: return OW_MOUNT_SMB;
+    case ordwell::os::MountKind::Nfs: return OW_MOUNT_NFS;
+    case ordwell::os::MountKind::Fuse: return OW_MOUNT_FUSE;
+    case ordwell::os::MountKind::Local: break;
+    }
+    return OW_MOUNT_LOCAL;
+}
+
 OwResult StartSession(OwSession** session) noexcept
 {
     if (!session)
@@ -169,7 +180,7 @@ OwResult DescribeTable(OwCursor* cursor, OwTableInfo* table) noexcept
     return Guarded(cursor, [&] {
         const TableHeader& header = cursor->cursor.Header();
         *table = {header.autoIncCounter, header.keyFieldCount, header.version,
-                  static_cast<std::uint8_t>(header.passwordKey != 0)};
+                  static_cast<std::uint8_t>(header.passwordKey != 0), MountKindCode(cursor->cursor.Mount())};
     });
 }
 

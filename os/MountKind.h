@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 namespace ordwell::os {
 
 // The file systems on which this system cannot see who else has a file open:
@@ -13,9 +11,5 @@ enum class MountKind {
     Nfs,
     Fuse,
 };
-
-// The kind of the file system that holds what the path leads to. Throws
-// os::Error.
-MountKind MountKindOf(const std::string& path);
 
 }  // namespace ordwell::os

@@ -35,6 +35,16 @@ TFieldType FieldTypeOf(const OwFieldDesc& field)
     return TFieldType::ftUnknown;
 }
 
+os::MountKind MountKindOf(const OwTableInfo& table)
+{
+    switch (table.mountKind) {
+    case OW_MOUNT_SMB: return os::MountKind::Smb;
+    case OW_MOUNT_NFS: return os::MountKind::Nfs;
+    case OW_MOUNT_FUSE: return os::MountKind::Fuse;
+    }
+    return os::MountKind::Local;
+}
+
 }  // namespace
 
 // The engine's handle on the open table.
@@ -121,7 +131,7 @@ FileIdentity TTable::Identity() const
 TTableHeaderInfo TTable::HeaderInfo() const
 {
     const OwTableInfo table = OpenCursor().Table();
-    return {table.autoIncCounter, table.version, table.encrypted != 0, table.keyFieldCount};
+    return {table.autoIncCounter, table.version, table.encrypted != 0, table.keyFieldCount, MountKindOf(table)};
 }
 
 void TTable::Last()

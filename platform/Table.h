@@ -2,6 +2,8 @@
 
 #include "platform/FileIdentity.h"
 
+#include "os/MountKind.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -72,6 +74,7 @@ struct TTableHeaderInfo {
     bool encrypted;
     // The first this many fields form the primary key; 0 when there is none.
     int keyFieldCount;
+    os::MountKind mount;  // of the file the engine opened
 };
 
 // A Paradox table reached by its path through the engine's default session.

@@ -49,9 +49,14 @@ TableExamination ExamineTable(TTable& table, const std::string& path, ExamineRul
         if (header && header->file != read.file)
             throw ETableReplaced();
 
-        TableExamination examined {read.file,      header ? header->value : read.header.autoIncCounter,
-                                   read.header.version, read.header.encrypted,
-                                   std::move(read.autoInc), Decision::NoAutoIncField, 0};
+        TableExamination examined {read.file,
+                                   header ? header->value : read.header.autoIncCounter,
+                                   read.header.version,
+                                   read.header.encrypted,
+                                   read.header.mount,
+                                   std::move(read.autoInc),
+                                   Decision::NoAutoIncField,
+                                   0};
         if (examined.autoInc) {
             const AutoIncValues& values = *examined.autoInc;
             examined.target = rules.comparison == Comparison::Highest ? *values.highest : values.last;

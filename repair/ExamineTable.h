@@ -2,6 +2,8 @@
 
 #include "platform/FileIdentity.h"
 
+#include "os/MountKind.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,6 +47,7 @@ struct TableExamination {
     std::int32_t headerCounter;
     std::uint8_t version;  // the header's version byte
     bool encrypted;
+    os::MountKind mount;  // of the file the engine read
     std::optional<AutoIncValues> autoInc;  // none: the table has no such field
     Decision decision;
     // What the counter should hold: the value compared with, when the

@@ -1,4 +1,4 @@
-#include "os/MountKind.h"
+#include "os/File.h"
 
 #include "os/posix/Errno.h"
 
@@ -16,10 +16,10 @@ constexpr unsigned long kFuse = 0x65735546;
 
 }  // namespace
 
-MountKind MountKindOf(const std::string& path)
+MountKind File::Mount() const
 {
     struct statfs status {};
-    if (posix::RetryOnInterrupt([&] { return statfs(path.c_str(), &status); }) != 0)
+    if (posix::RetryOnInterrupt([&] { return fstatfs(static_cast<int>(handle_), &status); }) != 0)
         throw posix::ErrnoError(errno);
     switch (static_cast<unsigned long>(status.f_type)) {
     case kSmb:
