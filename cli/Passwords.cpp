@@ -24,8 +24,8 @@ std::optional<std::string> PasswordSource::Next(const std::string& tablePath)
     }
     if (!prompt_)
         return std::nullopt;
-    terminal_ << "Password for " << TerminalText(tablePath) << " (empty to skip): " << std::flush;
-    std::optional<std::string> typed = os::ReadLineWithoutEcho();
+    std::optional<std::string> typed =
+        os::ReadLineWithoutEcho("Password for " + TerminalText(tablePath) + " (empty to skip): ", terminal_);
     if (!typed) {
         prompt_ = false;  // the input has ended, or the run is to stop
         terminal_ << '\n' << std::flush;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace ordwell::os {
@@ -13,9 +14,10 @@ bool IsTerminal(StandardStream stream);
 // the terminal does not say.
 std::optional<int> TerminalColumns(StandardStream stream);
 
-// One line typed at the terminal on standard input, without its line end,
-// with echo off while it is typed and put back after. Nothing at the end of
-// input, or when an interruption is requested while it waits.
-std::optional<std::string> ReadLineWithoutEcho();
+// Writes the prompt to the terminal and reads one line typed at it on
+// standard input, without its line end, with echo off from before the prompt
+// until the line is read. Nothing at the end of input, or when an
+// interruption is requested before or while it waits.
+std::optional<std::string> ReadLineWithoutEcho(const std::string& prompt, std::ostream& terminal);
 
 }  // namespace ordwell::os

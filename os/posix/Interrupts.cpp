@@ -1,9 +1,13 @@
 #include "os/Interrupts.h"
 
+#include "os/posix/Interrupts.h"
+
 #include <csignal>
 
 namespace ordwell::os {
 namespace {
+
+constexpr int kInterruptSignals[] = {SIGINT, SIGTERM};
 
 volatile std::sig_atomic_t requested = 0;
 
@@ -23,13 +27,31 @@ void CatchInterrupts()
     // that a prompt can give up.
     note.sa_flags = SA_RESTART;
     sigemptyset(&note.sa_mask);
-    sigaction(SIGINT, &note, nullptr);
-    sigaction(SIGTERM, &note, nullptr);
+    for (int signal : kInterruptSignals)
+        sigaction(signal, &note, nullptr);
 }
 
 bool InterruptRequested()
 {
     return requested != 0;
 }
+
+namespace posix {
+
+BlockedInterrupts::BlockedInterrupts()
+{
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signal : kInterruptSignals)
+        sigaddset(&blocked, signal);
+    pthread_sigmask(SIG_BLOCK, &blocked, &before_);
+}
+
+BlockedInterrupts::~BlockedInterrupts()
+{
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
+
+}  // namespace posix
 
 }  // namespace ordwell::os

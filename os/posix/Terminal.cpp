@@ -1,6 +1,7 @@
 #include "os/Terminal.h"
 
 #include "os/Interrupts.h"
+#include "os/posix/Interrupts.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -62,16 +63,20 @@ std::optional<int> TerminalColumns(StandardStream stream)
     return size.ws_col;
 }
 
-std::optional<std::string> ReadLineWithoutEcho()
+std::optional<std::string> ReadLineWithoutEcho(const std::string& prompt, std::ostream& terminal)
 {
     const EchoOff echoOff;
+    terminal << prompt << std::flush;
+    // The interruption signals stay blocked but while ppoll waits, so that
+    // one that comes after the flag was asked still ends the wait.
+    const posix::BlockedInterrupts blocked;
     std::string line;
     for (;;) {
-        // A wait in poll is never restarted after a signal, so an
-        // interruption is seen here.
+        if (InterruptRequested())
+            return std::nullopt;
         pollfd input {STDIN_FILENO, POLLIN, 0};
-        if (poll(&input, 1, -1) < 0) {
-            if (errno == EINTR && !InterruptRequested())
+        if (ppoll(&input, 1, nullptr, &blocked.Before()) < 0) {
+            if (errno == EINTR)
                 continue;
             return std::nullopt;
         }

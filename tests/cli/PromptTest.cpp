@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -69,10 +70,18 @@ protected:
         ASSERT_EQ(write(terminal_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
 
+    // Its exit status; -1 when it had to be killed after waiting too long.
     int ExitCode() const
     {
         int status = 0;
-        waitpid(child_, &status, 0);
+        for (int waited = 0; waitpid(child_, &status, WNOHANG) == 0; waited += 10) {
+            if (waited >= kPatienceMs) {
+                kill(child_, SIGKILL);
+                waitpid(child_, &status, 0);
+                return -1;
+            }
+            usleep(10000);
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
