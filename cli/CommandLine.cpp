@@ -56,10 +56,13 @@ int Run(const Options& options, std::ostream& out, std::ostream& err)
     if (!AllPathsExist(options.paths, err))
         return kExitOperational;
 
-    PasswordSource source(std::move(passwords), os::IsTerminal(os::StandardStream::Input), err);
-    Session::Default().SetPasswordHook([&](const std::string& path) { return source.Next(path); });
     const bool progressOn = !options.quiet && os::IsTerminal(os::StandardStream::Error);
     Progress progress(progressOn, err, os::TerminalColumns(os::StandardStream::Error).value_or(80));
+    PasswordSource source(std::move(passwords), os::IsTerminal(os::StandardStream::Input), err);
+    Session::Default().SetPasswordHook([&](const std::string& path) {
+        progress.Clear();  // a prompt may follow on the same terminal
+        return source.Next(path);
+    });
     const std::unique_ptr<Report> report = MakeReport(options.format, out);
 
     const Walk walk = FindTables(options.paths, {options.recursive, options.follow});

@@ -94,7 +94,9 @@ protected:
 
 TEST_F(Prompt, AsksWithoutEchoUntilThePasswordIsRightAndNeverShowsIt)
 {
-    EXPECT_TRUE(ReadUntil(kPromptEnd).ends_with("Password for " + folder_.File("encrypted.db") + " " + kPromptEnd));
+    // The progress line comes first, and is taken away for the prompt.
+    EXPECT_TRUE(ReadUntil(kPromptEnd).ends_with("[0/1] " + folder_.File("encrypted.db") + "\r\x1b[KPassword for "
+                                                + folder_.File("encrypted.db") + " " + kPromptEnd));
     EXPECT_FALSE(Echoes());
     Type(std::string(kWrongPassword) + "\n");
     EXPECT_TRUE(ReadUntil(kPromptEnd).ends_with(kPromptEnd));
