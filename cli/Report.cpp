@@ -31,7 +31,7 @@ public:
         add("highest ", line.highest);
         add("new ", line.newCounter);
         if (line.mount && *line.mount != os::MountKind::Local)
-            details.push_back(std::string("on ") + MountName(*line.mount));
+            details.push_back(std::string("on ") + MountDescription(*line.mount));
         if (!details.empty()) {
             out_ << " (" << details.front();
             for (auto detail = details.begin() + 1; detail != details.end(); ++detail)
@@ -80,17 +80,6 @@ private:
         case Outcome::Failed: break;
         }
         return "error";
-    }
-
-    static const char* MountName(os::MountKind mount)
-    {
-        switch (mount) {
-        case os::MountKind::Smb: return "an SMB/CIFS share";
-        case os::MountKind::Nfs: return "an NFS mount";
-        case os::MountKind::Fuse: return "a FUSE mount";
-        case os::MountKind::Local: break;
-        }
-        return "a local file system";
     }
 
     // The lines of an engine message, kept on one line of the report.

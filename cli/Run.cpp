@@ -12,10 +12,7 @@ namespace {
 
 std::string NetworkRefusal(os::MountKind mount)
 {
-    const std::string where = mount == os::MountKind::Smb   ? "an SMB/CIFS share"
-                              : mount == os::MountKind::Nfs ? "an NFS mount"
-                                                            : "a FUSE mount";
-    return "Not written: the table lies on " + where
+    return "Not written: the table lies on " + std::string(MountDescription(mount))
            + ", where this system cannot see whether other programs, here or on other machines, have it open. "
              "Repair it on the server, or give --allow-network when no program uses the folder.";
 }

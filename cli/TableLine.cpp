@@ -26,6 +26,17 @@ const char* MountWord(os::MountKind mount)
     return "fuse";
 }
 
+const char* MountDescription(os::MountKind mount)
+{
+    switch (mount) {
+    case os::MountKind::Smb: return "an SMB/CIFS share";
+    case os::MountKind::Nfs: return "an NFS mount";
+    case os::MountKind::Fuse: return "a FUSE mount";
+    case os::MountKind::Local: break;
+    }
+    return "a local file system";
+}
+
 std::string VersionName(std::uint8_t version)
 {
     if (version == 3)

@@ -53,6 +53,8 @@ struct Totals {
 // version a version byte stands for.
 const char* OutcomeWord(Outcome outcome);
 const char* MountWord(os::MountKind mount);
+// The same for people: "an NFS mount".
+const char* MountDescription(os::MountKind mount);
 std::string VersionName(std::uint8_t version);
 
 }  // namespace ordwell::cli
