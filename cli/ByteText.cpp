@@ -36,6 +36,16 @@ void Decode(std::string_view bytes, OnChar onChar, OnByte onByte)
     }
 }
 
+// Printable ASCII but for the characters a form escapes: such text is shown
+// as it is, by far the common case.
+bool PlainAscii(std::string_view bytes, std::string_view escaped)
+{
+    for (char c : bytes)
+        if (c < 0x20 || c > 0x7E || escaped.find(c) != std::string_view::npos)
+            return false;
+    return true;
+}
+
 std::string Hex(const char* format, unsigned value)
 {
     char text[16];
@@ -54,6 +64,8 @@ bool IsUtf8(std::string_view bytes)
 
 std::string TerminalText(std::string_view bytes)
 {
+    if (PlainAscii(bytes, "\\"))
+        return std::string(bytes);
     std::string text;
     Decode(
         bytes,
@@ -74,6 +86,8 @@ std::string TerminalText(std::string_view bytes)
 
 std::string JsonString(std::string_view bytes)
 {
+    if (PlainAscii(bytes, "\"\\"))
+        return "\"" + std::string(bytes) + "\"";
     std::string json = "\"";
     Decode(
         bytes,
@@ -115,6 +129,8 @@ std::string Base64(std::string_view bytes)
 
 std::string TsvCell(std::string_view bytes)
 {
+    if (bytes.find_first_of("\\\t\n\r") == std::string_view::npos)
+        return std::string(bytes);
     std::string cell;
     for (char c : bytes) {
         switch (c) {
