@@ -34,11 +34,11 @@ std::vector<fs::path> TablesWithRightCounter()
     return tables;
 }
 
-void FillFolder(const fs::path& folder)
+void FillFolder(const fs::path& folder, std::size_t count)
 {
     const std::vector<fs::path> tables = TablesWithRightCounter();
     fs::create_directory(folder);
-    for (std::size_t i = 0; i < kFolderTables; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const fs::path& from = tables[i % tables.size()];
         const std::string number = std::to_string(10000 + i).substr(1);
         fs::copy_file(from, folder / (number + "-" + from.filename().native()));
@@ -69,10 +69,13 @@ test::Bytes LargeTableBytes(Layout layout)
 }  // namespace
 
 Workload::Workload()
-    : folder_(scratch_.File("folder")), chainOrder_(scratch_.File("chain-order.db")),
+    : folder_(scratch_.File("folder")), tree_(scratch_.File("tree")), chainOrder_(scratch_.File("chain-order.db")),
       scattered_(scratch_.File("scattered.db"))
 {
-    FillFolder(folder_);
+    FillFolder(folder_, kFolderTables);
+    fs::create_directory(tree_);
+    for (std::size_t i = 0; i < kTreeFolders; ++i)
+        FillFolder(fs::path(tree_) / ("part" + std::to_string(i)), kTreeTables / kTreeFolders);
     test::WriteAll(chainOrder_, LargeTableBytes(Layout::ChainOrder));
     test::WriteAll(scattered_, LargeTableBytes(Layout::Scattered));
     // Write-back must not run into the measurements.
