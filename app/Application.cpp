@@ -18,10 +18,12 @@ static void LoadPictures()
 
 namespace ordwell {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+TApplication::TApplication(char* programName)
+    : ProgramNameOnly(programName), QApplication(ProgramNameOnly::count, ProgramNameOnly::values)
 {
     LoadPictures();
-    setApplicationDisplayName(kApplicationTitle);
+    // Not the display name: Qt appends that to every window's caption.
+    setApplicationName(kApplicationTitle);
     setApplicationVersion(QStringLiteral(ORDWELL_VERSION));
     setProperty("description", QStringLiteral(ORDWELL_DESCRIPTION));
     setWindowIcon(QIcon(QStringLiteral(":/ordwell/ordwell.ico")));

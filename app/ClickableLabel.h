@@ -5,12 +5,12 @@
 namespace ordwell {
 
 // A label or picture that reports a click: the left button pressed and released
-// over it.
+// over it. Assistive tools see it as a link whose press action clicks it.
 class ClickableLabel : public QLabel {
     Q_OBJECT
 
 public:
-    using QLabel::QLabel;
+    explicit ClickableLabel(QWidget* parent = nullptr);
 
 signals:
     void clicked();

@@ -2,6 +2,7 @@
 
 #include "app/Identity.h"
 #include "platform/Exceptions.h"
+#include "shell/DisplayText.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -41,7 +42,7 @@ void ShowErrorBox(const std::string& text)
     QPointer<QWidget> active = QApplication::activeWindow();
     QPointer<QWidget> focus = QApplication::focusWidget();
     {
-        QMessageBox box(QMessageBox::Critical, kApplicationTitle, QString::fromLocal8Bit(text),
+        QMessageBox box(QMessageBox::Critical, kApplicationTitle, DisplayText(text),
                         QMessageBox::Ok, active);
         // File names in messages may contain markup characters; show them as they are.
         box.setTextFormat(Qt::PlainText);

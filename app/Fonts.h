@@ -12,6 +12,10 @@ void RegisterTahoma();
 // at the same size where Tahoma is missing.
 QFont WindowFont();
 
+// The height of a line of the window font on the display the design was made
+// for, the letters' ascent with the room for accents above them included.
+inline constexpr int kWindowFontLineHeight = 13;
+
 // The heading: Trebuchet MS, 21 pixels, bold, or the system's sans font.
 QFont HeadingFont();
 

@@ -1,13 +1,14 @@
 #include "app/ListViewRows.h"
 
-#include <QFile>
+#include "shell/DisplayText.h"
+
 #include <QTreeWidget>
 
 namespace ordwell {
 
 void ListViewRows::AddRow(const std::string& fileName)
 {
-    last_ = new QTreeWidgetItem(&list_, {QFile::decodeName(QByteArray::fromStdString(fileName))});
+    last_ = new QTreeWidgetItem(&list_, {DisplayText(fileName)});
 }
 
 void ListViewRows::SetResult(const std::string& result)

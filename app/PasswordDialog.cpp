@@ -1,9 +1,10 @@
 #include "app/PasswordDialog.h"
 
+#include "shell/DisplayText.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@ namespace {
 
 constexpr char kCaption[] = "Enter password";
 constexpr char kPrompt[] = "Password for %1:";
+constexpr char kEntryDescription[] = "What is typed is not shown";
 // Paradox stores passwords as single bytes; the engine takes at most this many.
 constexpr int kLongestPassword = 255;
 
@@ -25,10 +27,14 @@ std::optional<std::string> AskTablePassword(const std::string& tablePath)
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName("PasswordDialog");
     dialog.setWindowTitle(kCaption);
-    const QString tableName = QFileInfo(QFile::decodeName(QByteArray::fromStdString(tablePath))).fileName();
-    auto* prompt = new QLabel(QString(kPrompt).arg(tableName), &dialog);
+    const QString tableName = QFileInfo(DisplayText(tablePath)).fileName();
+    // An ampersand would mark a shortcut in a label that names an entry: doubled, it shows as itself.
+    auto* prompt = new QLabel(QString(kPrompt).arg(QString(tableName).replace('&', "&&")), &dialog);
     auto* entry = new QLineEdit(&dialog);
     entry->setObjectName("Password");
+    // The prompt is the entry's label for assistive tools, too.
+    prompt->setBuddy(entry);
+    entry->setAccessibleDescription(kEntryDescription);
     entry->setEchoMode(QLineEdit::Password);
     entry->setMaxLength(kLongestPassword);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);

@@ -1,5 +1,8 @@
 #include "app/ReportListView.h"
 
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+
 namespace ordwell {
 
 ReportListView::ReportListView(QWidget* parent) : QTreeWidget(parent), focused_(palette())
@@ -17,6 +20,23 @@ void ReportListView::focusOutEvent(QFocusEvent* event)
 {
     ShowSelection(false);
     QTreeWidget::focusOutEvent(event);
+}
+
+void ReportListView::paintEvent(QPaintEvent* event)
+{
+    QTreeWidget::paintEvent(event);
+    // Qt marks the focus on the current row only, and an empty list has none;
+    // the list has the focus from the start, rows or not.
+    if (!hasFocus() || currentItem())
+        return;
+    QStylePainter painter(viewport());
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = viewport()->rect();
+    // Some styles draw a focus frame only once keys have moved the focus.
+    focus.state |= QStyle::State_KeyboardFocusChange;
+    focus.backgroundColor = palette().color(QPalette::Base);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }
 
 void ReportListView::ShowSelection(bool shown)

@@ -5,7 +5,8 @@
 namespace ordwell {
 
 // The result list: rows of columns, whose selection shows only while the list
-// has the keyboard focus.
+// has the keyboard focus, and which shows that it has the focus even when it
+// has no rows.
 class ReportListView : public QTreeWidget {
     Q_OBJECT
 
@@ -15,6 +16,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ShowSelection(bool shown);

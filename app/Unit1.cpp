@@ -7,17 +7,18 @@
 #include "platform/ProgramFolder.h"
 #include "repair/ScanRepair.h"
 #include "shell/BrowseForDirectory.h"
+#include "shell/DisplayText.h"
 #include "shell/WebLink.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
 #include <QStyle>
 #include <QUrl>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace ordwell {
@@ -66,7 +67,7 @@ void Tfrm_autoinc_fixer::Button3Click(QObject* /*Sender*/)
     // doubles in every path, which the system takes as one.
     std::string folder = ProgramFolder();
     if (chooseFolder_(this, folder, kSelectDirectoryTitle, kBrowseFlags))
-        Edit1->setText(QFile::decodeName(QByteArray::fromStdString(folder)));
+        Edit1->setText(DisplayText(folder));
     list->clear();
     ListViewRows rows(*list);
     ScanAndRepair(folder, Table1, rows);
@@ -111,9 +112,16 @@ void Tfrm_autoinc_fixer::ApplyFonts()
     StatusBar1->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 }
 
-// Labels take the size of their text and keep their left and top edges.
+// Labels take the size of their text and keep their left and top edges. Qt
+// measures Wine's Tahoma without the room for accents, 11 pixels high instead
+// of the design's 13; that room goes back above the text, so that the text
+// sits on the design's line instead of 2 pixels above it.
 void Tfrm_autoinc_fixer::FitLabelsToText()
 {
+    for (QLabel* label : std::initializer_list<QLabel*>{Label2, Label3, Label11}) {
+        const int missingAbove = kWindowFontLineHeight - label->fontMetrics().height();
+        label->setContentsMargins(0, std::max(0, missingAbove), 0, 0);
+    }
     for (QLabel* label : std::initializer_list<QLabel*>{Label1, Label2, Label3, Label11}) {
         label->resize(label->sizeHint());
     }

@@ -3,10 +3,10 @@
 #include "app/Unit1.h"
 #include "os/Process.h"
 
-int main(int argc, char* argv[])
+int main(int, char* argv[])
 {
     ordwell::os::PrepareProcess();
-    ordwell::TApplication application(argc, argv);
+    ordwell::TApplication application(argv[0]);
     ordwell::Tfrm_autoinc_fixer frm_autoinc_fixer;
     ordwell::ShowForm(frm_autoinc_fixer, ordwell::StartupShowCommand());
     return application.exec();

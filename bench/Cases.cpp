@@ -2,6 +2,7 @@
 
 #include "bench/PhysicalLimit.h"
 #include "bench/ProcessStats.h"
+#include "bench/RepairWork.h"
 #include "bench/Workload.h"
 #include "platform/Table.h"
 #include "repair/ExamineTable.h"
@@ -88,6 +89,33 @@ Case HighestCase(const std::string& key, const std::string& title, Layout layout
             cold ? std::function<void()>([layout] { EvictFromCache(TheWorkload().LargeTable(layout)); }) : nullptr};
 }
 
+// 1,000 repairs, at most as many descriptors open elsewhere on the machine as
+// a busy file server has.
+constexpr std::size_t kCrowd = 50000;
+
+Case RepairCase(const std::string& key, const std::string& title, bool crowded, bool leases, std::size_t tables)
+{
+    const auto prepare = [crowded] {
+        if (crowded)
+            CrowdTheMachine(kCrowd);
+    };
+    return {key,
+            title,
+            tables,
+            tables,
+            [prepare, leases, tables] {
+                prepare();
+                const Workload& work = TheWorkload();
+                return leases ? RepairAll(work.Stale(), tables, NextCounterValue())
+                              : RepairAllWithoutLeases(work.StaleOfAnotherOwner(), tables, NextCounterValue());
+            },
+            [prepare, tables] {
+                prepare();
+                return WriteAllAtLimit(TheWorkload().Stale(), tables, NextCounterValue());
+            },
+            {}};
+}
+
 }  // namespace
 
 std::size_t ScanFolder(const std::string& folder)
@@ -133,11 +161,23 @@ const std::vector<Case>& Cases()
          {}},
         LargeTableCase("chain_order", "large table, chain order", Layout::ChainOrder),
         LargeTableCase("scattered", "large table, scattered chain", Layout::Scattered),
+        {"large_blocks",
+         "large table, 32 KiB blocks",
+         1,
+         kLargeBlockCount,
+         [] { return LastAutoIncOf(TheWorkload().LargeBlocksTable()); },
+         [] { return ReadChainAtLimit(TheWorkload().LargeBlocksTable()); }},
         CliTreeCase("cli_tree_warm", "cli check -r, 10000 tables, warm", false),
         CliTreeCase("cli_tree_cold", "cli check -r, 10000 tables, cold", true),
         HighestCase("highest_chain_warm", "highest, chain order, warm", Layout::ChainOrder, false),
         HighestCase("highest_chain_cold", "highest, chain order, cold", Layout::ChainOrder, true),
         HighestCase("highest_scattered_warm", "highest, scattered, warm", Layout::Scattered, false),
+        // The machine is crowded only from here on: benchmarks run in this order.
+        RepairCase("repair", "repair, lease", false, true, kStaleTables),
+        RepairCase("repair_proc", "repair, /proc look", false, false, kStaleTables),
+        RepairCase("repair_crowded", "repair, lease, 50,000 fds", true, true, kStaleTables),
+        // A look over 50,000 descriptors takes long enough that a few repairs tell.
+        RepairCase("repair_proc_crowded", "repair, /proc look, 50,000 fds", true, false, kStaleTables / 50),
     };
     return cases;
 }

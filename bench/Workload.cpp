@@ -1,13 +1,16 @@
 #include "bench/Workload.h"
 
+#include "repair/HeaderAutoInc.h"
 #include "tests/support/Manifest.h"
 #include "tests/support/TableBuilder.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <stdexcept>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -66,11 +69,64 @@ test::Bytes LargeTableBytes(Layout layout)
     return builder.Build();
 }
 
+// Writes the table with a hole for every byte that is not a block header or
+// its one record, so that 2 GiB take a few hundred KiB of disk.
+void WriteLargeBlocksTable(const std::string& path)
+{
+    constexpr std::uint32_t kBlockSize = 32 * 1024;
+    test::TableBuilder builder;
+    builder.AddBlock(0, 0, {{1, std::nullopt}});
+    const test::Bytes small = builder.Build();  // the header and one 2 KiB block
+    test::Bytes header(small.begin(), small.begin() + test::TableBuilder::kHeaderSize);
+    header[0x05] = kBlockSize / 1024;
+    test::PutU32(header, 0x06, kLargeBlockCount);
+    test::PutU16(header, 0x0A, kLargeBlockCount);
+    test::PutU16(header, 0x0C, kLargeBlockCount);
+    test::PutU16(header, 0x10, kLargeBlockCount);
+    test::Bytes block(small.begin() + test::TableBuilder::kHeaderSize,
+                      small.begin() + test::TableBuilder::kHeaderSize + 6 + builder.RecordSize());
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool written = fd >= 0 && pwrite(fd, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
+    for (std::uint32_t n = 1; written && n <= kLargeBlockCount; ++n) {
+        test::PutU16(block, 0, static_cast<std::uint16_t>(n < kLargeBlockCount ? n + 1 : 0));
+        test::PutU16(block, 2, static_cast<std::uint16_t>(n - 1));
+        // The auto-increment value, stored big-endian with its sign bit flipped.
+        const std::uint32_t stored = n ^ 0x80000000u;
+        for (int i = 0; i < 4; ++i)
+            block[6 + i] = static_cast<std::uint8_t>(stored >> (24 - 8 * i));
+        const off_t at = test::TableBuilder::kHeaderSize + off_t {n - 1} * kBlockSize;
+        written = pwrite(fd, block.data(), block.size(), at) == static_cast<ssize_t>(block.size());
+    }
+    const off_t length = test::TableBuilder::kHeaderSize + off_t {kLargeBlockCount} * kBlockSize;
+    written = written && ftruncate(fd, length) == 0;
+    if (fd < 0 || close(fd) != 0 || !written)
+        throw std::runtime_error("cannot write " + path);
+}
+
+// Copies of a small table that needs repair, with what the check found.
+StaleTables MakeStaleTables(const fs::path& folder, std::optional<uid_t> owner)
+{
+    const fs::path table = test::CorpusDir() / "broken" / "TypSammlung_counter-1" / "TypSammlung.DB";
+    fs::create_directory(folder);
+    StaleTables stale;
+    for (std::size_t i = 0; i < kStaleTables; ++i) {
+        const std::string path = (folder / (std::to_string(i) + ".db")).native();
+        test::CopyFile(table, path);
+        if (owner && chown(path.c_str(), *owner, *owner) != 0)
+            return {};
+        stale.paths.push_back(path);
+        stale.files.push_back(ReadHeaderAutoInc(path).file);
+    }
+    return stale;
+}
+
 }  // namespace
 
 Workload::Workload()
     : folder_(scratch_.File("folder")), tree_(scratch_.File("tree")), chainOrder_(scratch_.File("chain-order.db")),
-      scattered_(scratch_.File("scattered.db"))
+      scattered_(scratch_.File("scattered.db")), largeBlocks_(scratch_.File("large-blocks.db")),
+      stale_(MakeStaleTables(scratch_.File("stale"), std::nullopt)),
+      staleOfAnotherOwner_(MakeStaleTables(scratch_.File("stale-elsewhere"), 4242))
 {
     FillFolder(folder_, kFolderTables);
     fs::create_directory(tree_);
@@ -78,6 +134,7 @@ Workload::Workload()
         FillFolder(fs::path(tree_) / ("part" + std::to_string(i)), kTreeTables / kTreeFolders);
     test::WriteAll(chainOrder_, LargeTableBytes(Layout::ChainOrder));
     test::WriteAll(scattered_, LargeTableBytes(Layout::Scattered));
+    WriteLargeBlocksTable(largeBlocks_);
     // Write-back must not run into the measurements.
     sync();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/RepairWork.h"
 #include "tests/support/TestFiles.h"
 
 #include <cstdint>
@@ -11,6 +12,9 @@ inline constexpr std::size_t kFolderTables = 1000;
 inline constexpr std::size_t kTreeFolders = 10;
 inline constexpr std::size_t kTreeTables = 10000;
 inline constexpr std::uint16_t kLargeBlocks = 50000;
+// As many 32 KiB blocks as a table can have: 2 GiB, written sparse.
+inline constexpr std::uint16_t kLargeBlockCount = 65535;
+inline constexpr std::size_t kStaleTables = 1000;
 
 // How a large table's chain runs through its file.
 enum class Layout {
@@ -32,6 +36,13 @@ public:
     // kLargeBlocks blocks of one record each; the auto-increment values run
     // 1 … kLargeBlocks along the chain.
     const std::string& LargeTable(Layout layout) const;
+    // kLargeBlockCount blocks of 32 KiB in chain order, one record each.
+    const std::string& LargeBlocksTable() const { return largeBlocks_; }
+    // kStaleTables copies of a small table, owned by this user.
+    const StaleTables& Stale() const { return stale_; }
+    // The same, owned by another user, so that this process may lease them
+    // only with CAP_LEASE; empty where files of another owner cannot be made.
+    const StaleTables& StaleOfAnotherOwner() const { return staleOfAnotherOwner_; }
 
 private:
     test::ScratchDir scratch_;
@@ -39,6 +50,9 @@ private:
     std::string tree_;
     std::string chainOrder_;
     std::string scattered_;
+    std::string largeBlocks_;
+    StaleTables stale_;
+    StaleTables staleOfAnotherOwner_;
 };
 
 const Workload& TheWorkload();

@@ -1,21 +1,26 @@
 #!/usr/bin/env python3
-"""Builds the program icon (ordwell.ico) and the donation picture (donate.gif).
+"""Builds the program icon (ordwell.ico), the desktop's icons (icons/ordwell-<size>.png)
+and the donation picture (donate.gif).
 
-Run from anywhere with Debian's python3 and ImageMagick:  python3 resources/make-pictures.py
-Both outputs are committed; the build only reads them.
+Run from anywhere with Debian's python3, ImageMagick and its SVG coder
+(imagemagick, libmagickcore-6.q16-6-extra):  python3 resources/make-pictures.py
+The outputs are committed; the build only reads them.
 
 ImageMagick rasterises the icon drawing and the button's words; everything whose bytes
-matter (the icon's image layout, the GIF's palette, transparency and encoding) is written
-here, so the files come out the same on every run.
+matter (the icon's image layout, the PNG and GIF encodings, the GIF's palette and
+transparency) is written here, so the files come out the same on every run.
 """
 
 import pathlib
 import struct
 import subprocess
+import zlib
 
 HERE = pathlib.Path(__file__).resolve().parent
 
 ICON_SIZES = (128, 96, 72, 64, 48, 32, 24, 16)
+# The sizes desktops look for in the hicolor icon theme.
+THEME_ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 BUTTON_SIZE = (110, 23)
 PALETTE_SIZE = 128
@@ -42,11 +47,15 @@ def render_rgba(arguments, width, height):
 
 # --- program icon -------------------------------------------------------------------
 
+def icon_pixels(size):
+    return render_rgba(["-background", "none", "-density", "288",
+                        str(HERE / "ordwell-icon.svg"), "-resize", f"{size}x{size}!"],
+                       size, size)
+
+
 def icon_image(size):
     """One icon image as a 32-bit DIB: header, bottom-up BGRA rows, then the AND mask."""
-    pixels = render_rgba(["-background", "none", "-density", "288",
-                          str(HERE / "ordwell-icon.svg"), "-resize", f"{size}x{size}!"],
-                         size, size)
+    pixels = icon_pixels(size)
     header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
     colour = bytearray()
     mask = bytearray()
@@ -72,6 +81,24 @@ def make_icon():
         entries += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(image), offset)
         offset += len(image)
     (HERE / "ordwell.ico").write_bytes(directory + entries + b"".join(images))
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def make_theme_icons():
+    """8-bit RGBA PNGs with no text or time chunks, so that only the pixels decide the bytes."""
+    folder = HERE / "icons"
+    folder.mkdir(exist_ok=True)
+    for size in THEME_ICON_SIZES:
+        pixels = icon_pixels(size)
+        rows = b"".join(b"\x00" + b"".join(bytes(p) for p in pixels[y * size:(y + 1) * size])
+                        for y in range(size))
+        header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+        (folder / f"ordwell-{size}.png").write_bytes(
+            b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header)
+            + png_chunk(b"IDAT", zlib.compress(rows, 9)) + png_chunk(b"IEND", b""))
 
 
 # --- donation picture ---------------------------------------------------------------
@@ -203,4 +230,5 @@ def make_gif():
 
 if __name__ == "__main__":
     make_icon()
+    make_theme_icons()
     make_gif()

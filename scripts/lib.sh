@@ -2,13 +2,20 @@
 set -euo pipefail
 
 ORDWELL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Real Paradox tables beside the checkout: the tests labelled corpus read them
+# and the fuzzer starts from them.
+ORDWELL_CORPUS=$(dirname "$ORDWELL_ROOT")/shared/corpus
 
 # What building the program needs, and what the tests need on top of it.
 ORDWELL_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libgl-dev fonts-wine)
-ORDWELL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool imagemagick
-                       clang libclang-rt-14-dev pxlib-dev nlohmann-json3-dev bindfs groff-base)
+ORDWELL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool imagemagick openbox x11-utils
+                       dbus-daemon libglib2.0-bin at-spi2-core gir1.2-atspi-2.0 python3-gi
+                       clang libclang-rt-14-dev pxlib-dev desktop-file-utils appstream groff-base
+                       nlohmann-json3-dev bindfs)
 # What the benchmarks need on top of the build; the tests do not.
 ORDWELL_BENCH_PACKAGES=(libbenchmark-dev)
+# What building and checking the Debian package needs on top of the build.
+ORDWELL_PACKAGE_PACKAGES=(build-essential debhelper lintian)
 
 # Installs the Debian packages that are missing; says nothing when none is.
 ensure_packages() {
@@ -37,26 +44,52 @@ configure_and_build() {
 }
 
 # fuzz_engine <seconds> [libFuzzer options...]: builds the engine's fuzz target
-# with clang in build/fuzz and runs it, seeded with the corpus tables, for that
-# long. Fails on any crash, hang, leak or undefined behaviour; the input that
-# caused it is left in build/fuzz/crashes/.
+# with clang in build/fuzz and runs it for that long, seeded with the corpus
+# tables where there is a corpus. Fails on any crash, hang, leak or undefined
+# behaviour; the input that caused it is left in build/fuzz/crashes/.
 fuzz_engine() {
     local seconds=$1
     shift
     local dir="$ORDWELL_ROOT/build/fuzz"
-    local corpus="$ORDWELL_ROOT/../shared/corpus"
     if [ ! -f "$dir/CMakeCache.txt" ]; then
         CC=clang CXX=clang++ cmake -S "$ORDWELL_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DORDWELL_GUI=OFF -DORDWELL_TESTS=OFF -DORDWELL_FUZZ=ON >/dev/null
     fi
     cmake --build "$dir" --target engine_fuzzer -j"$(nproc)" -- --no-print-directory >/dev/null
     mkdir -p "$dir/found" "$dir/crashes"
-    find "$corpus" -iname '*.db' -type f | paste -sd, - >"$dir/seeds.txt"
+    local seeds=()
+    if [ -d "$ORDWELL_CORPUS" ]; then
+        find "$ORDWELL_CORPUS" -iname '*.db' -type f | paste -sd, - >"$dir/seeds.txt"
+        seeds=(-seed_inputs=@"$dir/seeds.txt")
+    fi
     echo "Fuzzing the engine for $seconds seconds"
     if ! "$dir/bin/engine_fuzzer" -max_total_time="$seconds" -timeout=10 -detect_leaks=1 -max_len=65536 \
-            -seed_inputs=@"$dir/seeds.txt" -artifact_prefix="$dir/crashes/" "$@" "$dir/found" \
+            "${seeds[@]}" -artifact_prefix="$dir/crashes/" "$@" "$dir/found" \
             >"$dir/last-run.log" 2>&1; then
         tail -n 60 "$dir/last-run.log"
         return 1
     fi
+}
+
+# Fails under CI when the corpus is missing: CI always has it. Elsewhere its
+# absence only leaves out the tests that read it (run_tests says so).
+require_corpus_in_ci() {
+    if [ "${CI:-}" = true ] && [ ! -d "$ORDWELL_CORPUS" ]; then
+        echo "No real-table corpus at $ORDWELL_CORPUS, which CI always has: failing." >&2
+        return 1
+    fi
+}
+
+# run_tests <build folder>: runs every test; without the corpus every test but
+# those labelled corpus, and then says so in one line.
+run_tests() {
+    local dir=$1
+    if [ -d "$ORDWELL_CORPUS" ]; then
+        ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
+        return
+    fi
+    local status=0
+    ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --label-exclude corpus || status=$?
+    echo "Skipped the tests that read real tables (label corpus): there is no $ORDWELL_CORPUS."
+    return $status
 }

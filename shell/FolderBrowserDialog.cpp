@@ -1,11 +1,11 @@
 #include "shell/FolderBrowserDialog.h"
 
 #include "shell/BrowseForDirectory.h"
+#include "shell/DisplayText.h"
 #include "shell/FolderBrowserTexts.h"
 #include "shell/FolderTreeModel.h"
 
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -34,6 +34,9 @@ FolderBrowserDialog::FolderBrowserDialog(QWidget* owner, const QString& title, s
     status_->setVisible((flags & BIF_STATUSTEXT) != 0);
 
     tree_->setObjectName("tree");
+    // The title above the tree says what the folder is for.
+    tree_->setAccessibleName(QString::fromUtf8(folder_browser_text::Tree));
+    tree_->setAccessibleDescription(title);
     tree_->setHeaderHidden(true);
     tree_->setUniformRowHeights(true);
     tree_->setModel(model_);
@@ -75,7 +78,7 @@ void FolderBrowserDialog::SelectFolder(const std::string& path)
 
 void FolderBrowserDialog::SetStatusText(const std::string& path)
 {
-    status_->setText(QFile::decodeName(QByteArray::fromStdString(path)));
+    status_->setText(DisplayText(path));
 }
 
 std::string FolderBrowserDialog::SelectedPath() const

@@ -10,5 +10,6 @@ inline constexpr char Home[] = "Home";
 inline constexpr char FileSystem[] = "File System";
 inline constexpr char Ok[] = "OK";
 inline constexpr char Cancel[] = "Cancel";
+inline constexpr char Tree[] = "Folders";
 
 }  // namespace ordwell::folder_browser_text

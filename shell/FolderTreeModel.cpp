@@ -1,5 +1,6 @@
 #include "shell/FolderTreeModel.h"
 
+#include "shell/DisplayText.h"
 #include "shell/FolderBrowserTexts.h"
 
 #include <QDir>
@@ -48,11 +49,6 @@ bool Holds(const std::string& folder, const std::string& path)
 {
     return path.starts_with(folder) &&
            (folder.ends_with('/') || path.size() == folder.size() || path[folder.size()] == '/');
-}
-
-QString Decoded(const std::string& bytes)
-{
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
 }  // namespace
@@ -198,7 +194,7 @@ void FolderTreeModel::fetchMore(const QModelIndex& parent)
 
     std::vector<std::unique_ptr<Node>> children;
     for (const std::string& name : SubfolderNames(node->path))
-        children.push_back(std::make_unique<Node>(Decoded(name), IconType::Folder, JoinPath(node->path, name), false));
+        children.push_back(std::make_unique<Node>(DisplayText(name), IconType::Folder, JoinPath(node->path, name), false));
     std::sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
         const int order = a->label.compare(b->label, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a->path < b->path;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -157,6 +158,24 @@ std::optional<InodeKey> DescriptorKey(std::string_view fdinfo, const MountDevice
 struct OwnFile {
     std::optional<InodeKey> key;
     std::string link;  // used where fdinfo has no inode
+    std::string name;  // the last part of the link
+    bool manyNames;    // hard links: another name may lead to it
+
+    // Whether a descriptor with this link text may refer to the file. Every
+    // name of a file with one link ends in the same last part, whatever mount
+    // or root it is seen through; this spares reading the fdinfo of every
+    // socket, pipe and unrelated file.
+    bool MayBe(std::string_view other) const
+    {
+        constexpr std::string_view kDeleted = " (deleted)";
+        if (other.empty() || other.front() != '/')
+            return false;
+        if (manyNames)
+            return true;
+        if (other.ends_with(kDeleted))
+            other.remove_suffix(kDeleted.size());
+        return other.substr(other.rfind('/') + 1) == name;
+    }
 };
 
 class Scan {
@@ -172,6 +191,9 @@ public:
         const std::string name = std::to_string(ownFd);
         own_.key = DescriptorKey(ReadText(fdinfo.get(), name.c_str()), namespaces_[ownNamespace_]);
         own_.link = LinkText(fds.get(), name.c_str());
+        own_.name = own_.link.substr(own_.link.rfind('/') + 1);
+        struct stat status {};
+        own_.manyNames = ::fstat(ownFd, &status) != 0 || status.st_nlink != 1;
     }
 
     bool Possible() const { return self_.get() >= 0 && (own_.key || !own_.link.empty()); }
@@ -202,10 +224,10 @@ private:
 
     bool DescriptorHoldsFile(int process, const MountDevices& mounts, bool isSelf) const
     {
-        const Fd fdinfo(::openat(process, "fdinfo", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (fdinfo.get() < 0)
+        const Fd fds(::openat(process, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (fds.get() < 0)
             return false;
-        DIR* listing = ::fdopendir(::dup(fdinfo.get()));
+        DIR* listing = ::fdopendir(::dup(fds.get()));
         if (!listing)
             return false;
         bool found = false;
@@ -213,20 +235,18 @@ private:
             const auto number = ParseNumber<int>(entry->d_name);
             if (!number || (isSelf && *number == ownFd_))
                 continue;
+            const std::string link = LinkText(fds.get(), entry->d_name);
+            if (!own_.MayBe(link))
+                continue;
+            const Fd fdinfo(::openat(process, "fdinfo", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             const std::optional<InodeKey> key = DescriptorKey(ReadText(fdinfo.get(), entry->d_name), mounts);
-            if (key ? own_.key && *key == *own_.key : SameLink(process, entry->d_name)) {
+            if (key ? own_.key && *key == *own_.key : link == own_.link) {
                 found = true;
                 break;
             }
         }
         ::closedir(listing);
         return found;
-    }
-
-    bool SameLink(int process, const char* fd) const
-    {
-        const Fd fds(::openat(process, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        return !own_.link.empty() && LinkText(fds.get(), fd) == own_.link;
     }
 
     // A mapping keeps the file open after its descriptor is closed. Each line:

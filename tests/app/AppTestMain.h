@@ -9,7 +9,7 @@
 #define ORDWELL_APP_TEST_MAIN(TestClass)                 \
     int main(int argc, char* argv[])                     \
     {                                                    \
-        ordwell::TApplication application(argc, argv);   \
+        ordwell::TApplication application(argv[0]);      \
         TestClass test;                                  \
         return QTest::qExec(&test, argc, argv);          \
     }

@@ -102,18 +102,21 @@ private slots:
     void failureIsShownInABox_data()
     {
         QTest::addColumn<Failure>("failure");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("ours") << Failure::Ours << "Cannot open file /t/A.DB" << "Cannot open file /t/A.DB.";
-        QTest::newRow("not ours") << Failure::Standard << "vector too long" << "vector too long.";
-        QTest::newRow("empty message") << Failure::Ours << "" << "";
-        QTest::newRow("markup stays text") << Failure::Ours << "<b>x</b>" << "<b>x</b>.";
-        QTest::newRow("not an exception class") << Failure::Foreign << "" << "Unknown exception.";
+        QTest::newRow("ours") << Failure::Ours << QByteArray("Cannot open file /t/A.DB")
+                              << "Cannot open file /t/A.DB.";
+        QTest::newRow("not ours") << Failure::Standard << QByteArray("vector too long") << "vector too long.";
+        QTest::newRow("empty message") << Failure::Ours << QByteArray() << "";
+        QTest::newRow("markup stays text") << Failure::Ours << QByteArray("<b>x</b>") << "<b>x</b>.";
+        QTest::newRow("not an exception class") << Failure::Foreign << QByteArray() << "Unknown exception.";
+        QTest::newRow("path in Windows-1252") << Failure::Ours << QByteArray("File: /t/caf\xe9.db")
+                                              << QStringLiteral("File: /t/café.db.");
     }
     void failureIsShownInABox()
     {
         QFETCH(Failure, failure);
-        QFETCH(QString, message);
+        QFETCH(QByteArray, message);
         QFETCH(QString, shown);
         BoxWatcher watcher;
         ClickFailingButton(failure, message.toStdString());

@@ -6,9 +6,12 @@
 #include "repair/ScanRepair.h"
 #include "tests/app/AppTestMain.h"
 #include "tests/app/BoxWatcher.h"
+#include "tests/support/TableBuilder.h"
 #include "tests/support/TestFiles.h"
 
+#include <QAccessible>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -38,6 +41,11 @@ public:
 
     int shown = 0;
     QString caption;
+    QString prompt;
+    // What assistive tools are told of the entry, and whether the prompt is its label.
+    QString entryName;
+    QString entryDescription;
+    bool labelledByPrompt = false;
     bool masked = false;
     bool okOfferedWhileEmpty = true;
 
@@ -51,6 +59,13 @@ private:
         auto* entry = modal->findChild<QLineEdit*>("Password");
         auto* buttons = modal->findChild<QDialogButtonBox*>();
         caption = modal->windowTitle();
+        auto* promptLabel = modal->findChild<QLabel*>();
+        QAccessibleInterface* promptAccessible = QAccessible::queryAccessibleInterface(promptLabel);
+        QAccessibleInterface* entryAccessible = QAccessible::queryAccessibleInterface(entry);
+        prompt = promptAccessible->text(QAccessible::Name);
+        entryName = entryAccessible->text(QAccessible::Name);
+        entryDescription = entryAccessible->text(QAccessible::Description);
+        labelledByPrompt = entryAccessible->relations(QAccessible::Label).contains({promptAccessible, QAccessible::Label});
         masked = entry->echoMode() == QLineEdit::Password;
         okOfferedWhileEmpty = buttons->button(QDialogButtonBox::Ok)->isEnabled();
         const std::optional<QString> answer = answers_.empty() ? std::nullopt : answers_.front();
@@ -67,11 +82,6 @@ private:
     std::deque<std::optional<QString>> answers_;
     QTimer poll_;
 };
-
-QString Text(const std::string& bytes)
-{
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
 
 // The list as "name=result" lines, in its order; a row without a result shows
 // only its name.
@@ -146,7 +156,7 @@ private slots:
         QCOMPARE(call->path, ordwell::ProgramFolder());
         QCOMPARE(call->title, std::string("Select Directory"));
         QCOMPARE(call->flags, 0x25u);
-        QCOMPARE(form_->Edit1->text(), Text(dir.Path().native()));
+        QCOMPARE(form_->Edit1->text(), QString::fromStdString(dir.Path().native()));
         QStringList rows = Rows(*form_);
         rows.sort();
         QCOMPARE(rows, QStringList({"TypSammlung.DB=OK", "encrypted.db=FIXED: Table repaired",
@@ -156,6 +166,49 @@ private slots:
         QVERIFY(typer.masked);
         QVERIFY(!typer.okOfferedWhileEmpty);
         QVERIFY(!form_->Table1.Active());
+    }
+
+    // Return and Enter press "Open Directory" when it has the keyboard focus.
+    void keysPressTheFocusedButton_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Return") << Qt::Key_Return;
+        QTest::newRow("Enter") << Qt::Key_Enter;
+    }
+    void keysPressTheFocusedButton()
+    {
+        QFETCH(Qt::Key, key);
+        test::ScratchDir dir;
+        const auto call = ScriptChooser(dir.Path().native());
+        form_->Button3->setFocus();
+        QTRY_VERIFY(form_->Button3->hasFocus());
+
+        QTest::keyClick(form_->Button3, key);
+
+        QCOMPARE(call->owner, form_.get());
+        QCOMPARE(form_->Edit1->text(), QString::fromStdString(dir.Path().native()));
+    }
+
+    // Names copied from Windows are not UTF-8: they show as Windows-1252, so that
+    // two names differing in one accented letter still look different.
+    void namesOutsideUtf8ShowAsWindows1252()
+    {
+        test::ScratchDir scratch;
+        const std::string dir = scratch.File("Pre\xe7os");
+        std::filesystem::create_directory(dir);
+        test::TableBuilder table;
+        table.AddBlock(0, 0, {{5, 0}});
+        for (const char* name : {"/caf\xe9.db", "/caf\xe8.db"})
+            test::WriteAll(dir + name, table.Build());
+        ScriptChooser(dir);
+
+        ClickOpenDirectory();
+
+        QCOMPARE(form_->Edit1->text(), QString::fromStdString(scratch.Path().native()) + QStringLiteral("/Preços"));
+        QStringList rows = Rows(*form_);
+        rows.sort();
+        QCOMPARE(rows, QStringList({QStringLiteral("cafè.db=FIXED: Table repaired"),
+                                    QStringLiteral("café.db=FIXED: Table repaired")}));
     }
 
     // Cancelling keeps Edit1 and scans the program's own folder, whose trailing
@@ -170,7 +223,7 @@ private slots:
         ClickOpenDirectory();
 
         QCOMPARE(form_->Edit1->text(), QString("earlier folder"));
-        QVERIFY(Rows(*form_).contains(Text(name) + "=FIXED: Table repaired"));
+        QVERIFY(Rows(*form_).contains(QString::fromStdString(name) + "=FIXED: Table repaired"));
         QVERIFY(!Rows(*form_).contains("EARLIER.DB=OK"));
         QCOMPARE(form_->Table1.TableName(), ordwell::ProgramFolder() + "/" + name);
     }
@@ -227,6 +280,28 @@ private slots:
         PasswordTyper typer({typed});
         QCOMPARE(ordwell::AskTablePassword("/data/SECRET.DB"), given);
         QCOMPARE(typer.shown, 1);
+    }
+
+    // The prompt names the table, and labels the entry for assistive tools too.
+    void passwordPromptNamesTheTable_data()
+    {
+        QTest::addColumn<std::string>("path");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("ASCII") << std::string("/data/SECRET.DB") << QStringLiteral("Password for SECRET.DB:");
+        QTest::newRow("UTF-8") << std::string("/dados/caf\xc3\xa9.db") << QStringLiteral("Password for café.db:");
+        QTest::newRow("Windows-1252") << std::string("/dados/caf\xe8.db") << QStringLiteral("Password for cafè.db:");
+        QTest::newRow("ampersand") << std::string("/data/R&D.db") << QStringLiteral("Password for R&D.db:");
+    }
+    void passwordPromptNamesTheTable()
+    {
+        QFETCH(std::string, path);
+        QFETCH(QString, prompt);
+        PasswordTyper typer({std::nullopt});
+        ordwell::AskTablePassword(path);
+        QCOMPARE(typer.prompt, prompt);
+        QCOMPARE(typer.entryName, prompt);
+        QCOMPARE(typer.entryDescription, QStringLiteral("What is typed is not shown"));
+        QVERIFY(typer.labelledByPrompt);
     }
 };
 

@@ -81,6 +81,36 @@ private slots:
         QCOMPARE(actual.size(), fitsText ? control->sizeHint() : design.size());
     }
 
+    // Labels in the window font stand on the design's 13-pixel line. Its
+    // baseline lies 11 pixels down (13 less Tahoma's descent of 2), so the
+    // ascenders that every one of these texts has, 9 pixels high in Tahoma at
+    // this size, start on row 2.
+    void labelsSitOnTheLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Label2") << "Label2";
+        QTest::newRow("Label3") << "Label3";
+        QTest::newRow("Label11") << "Label11";
+    }
+    void labelsSitOnTheLine()
+    {
+        QFETCH(QString, name);
+        QWidget* label = Control(*form_, name);
+        QCOMPARE(label->height(), 13);
+        const QImage picture = label->grab().toImage();
+        const QRgb background = picture.pixel(picture.width() - 1, 0);
+        int firstInkedRow = -1;
+        for (int y = 0; y < picture.height() && firstInkedRow < 0; ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (picture.pixel(x, y) != background) {
+                    firstInkedRow = y;
+                    break;
+                }
+            }
+        }
+        QCOMPARE(firstInkedRow, 2);
+    }
+
     void controlText_data()
     {
         QTest::addColumn<QString>("name");
@@ -216,6 +246,37 @@ private slots:
         QCOMPARE(rowColour(), list->palette().color(QPalette::Active, QPalette::Base));
     }
 
+    // The list shows that it has the keyboard focus, with rows or without: as at
+    // start-up, when it has the focus but no rows, and after a scan, when it has
+    // rows but none is current yet.
+    void listShowsItsFocus_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("current");
+        QTest::newRow("no rows") << 0 << false;
+        QTest::newRow("rows, none current") << 2 << false;
+        QTest::newRow("a current row") << 2 << true;
+    }
+    void listShowsItsFocus()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, current);
+        auto* list = form_->list;
+        for (int i = 0; i < rows; ++i)
+            new QTreeWidgetItem(list, {QStringLiteral("T%1.DB").arg(i), QStringLiteral("OK")});
+        if (current)
+            list->setCurrentItem(list->topLevelItem(1), 0, QItemSelectionModel::NoUpdate);
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        form_->Edit1->setFocus();
+        QTRY_VERIFY(form_->Edit1->hasFocus());
+        const QImage withoutFocus = list->viewport()->grab().toImage();
+
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        QVERIFY(list->viewport()->grab().toImage() != withoutFocus);
+    }
+
     void tabOrder_data()
     {
         QTest::addColumn<int>("tabs");
@@ -339,7 +400,7 @@ private slots:
 
     void applicationIdentity()
     {
-        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Ordwell"));
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Ordwell"));
         QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.0.0.0"));
         QCOMPARE(qApp->property("description").toString(),
                  QStringLiteral("Fix Key Violation on paradox tables"));

@@ -31,6 +31,7 @@ xdotool mousemove --window "$window" 60 65 click 1
 
 browser=$(timeout 20 xdotool search --sync --onlyvisible --name '^Browse for Folder$' | head -n1) ||
     fail "no folder browser"
+expect_caption "$browser" "Browse for Folder"
 xdotool windowfocus --sync "$browser"
 sleep 0.5
 # The program's folder is selected: open it, step to its one subfolder, confirm.
@@ -38,6 +39,7 @@ xdotool key Right Down Return
 
 password=$(timeout 20 xdotool search --sync --onlyvisible --name '^Enter password$' | head -n1) ||
     fail "no password dialog"
+expect_caption "$password" "Enter password"
 xdotool windowfocus --sync "$password"
 xdotool type 123
 xdotool key Return

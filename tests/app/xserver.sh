@@ -35,11 +35,27 @@ start_x_server() {
     export DISPLAY=":$(head -n1 "$work/display")"
 }
 
-# start_program <executable>: starts it on the server and sets $window to its
-# main window.
+# Starts openbox on the server and returns once it manages windows.
+start_window_manager() {
+    mkfifo "$work/wm-ready"
+    openbox --startup "sh -c 'echo >\"$work/wm-ready\"'" >"$work/openbox.log" 2>&1 &
+    helpers="$helpers $!"
+    timeout 20 sh -c 'read -r _ <"$1"' - "$work/wm-ready" || fail "openbox did not start: $(cat "$work/openbox.log")"
+}
+
+# start_program <executable> [arguments...]: starts it on the server and sets
+# $window to its main window, the first window it shows.
 start_program() {
-    QT_QPA_PLATFORM=xcb "$1" >/dev/null 2>"$work/ordwell.log" &
+    QT_QPA_PLATFORM=xcb "$@" >/dev/null 2>"$work/ordwell.log" &
     app=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ordwell$' | head -n1) || true
+    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" | head -n1) || true
     [ -n "$window" ] || fail "the Ordwell window did not appear"
+}
+
+# expect_caption <window> <caption>: the caption the window manager is given,
+# which is what the title bar and the taskbar show.
+expect_caption() {
+    local caption
+    caption=$(xdotool getwindowname "$1")
+    [ "$caption" = "$2" ] || fail "the caption is \"$caption\", expected \"$2\""
 }

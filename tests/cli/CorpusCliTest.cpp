@@ -155,6 +155,7 @@ std::string TestName(const CorpusCase& c)
     return name + (c.lastOnly ? "_LastOnly" : "");
 }
 
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusTable);
 INSTANTIATE_TEST_SUITE_P(Manifest, CorpusTable, testing::ValuesIn(Cases()),
                          [](const auto& info) { return TestName(info.param); });
 

@@ -120,6 +120,7 @@ TEST_P(Corpus, DescribesTheTableAsTheManifestDoes)
     EXPECT_EQ(examined.autoInc->highest, t.highestAutoInc == "-" ? 4 : ManifestValue(t.highestAutoInc));
 }
 
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Corpus);
 INSTANTIATE_TEST_SUITE_P(Manifest, Corpus, testing::ValuesIn(ManifestTables()),
                          [](const auto& info) { return TestName(info.param.path); });
 

@@ -227,6 +227,7 @@ struct HolderCase {
     std::optional<HeldFile::Hold> hold;  // nothing: nobody holds the table
     HeldFile::Who who;
     Path path;
+    bool throughAnotherName = false;  // the holder opened a hard link of another name
 };
 
 void PrintTo(const HolderCase& c, std::ostream* out) { *out << c.name; }
@@ -272,10 +273,13 @@ TEST_P(HeldElsewhere, KeepsTheTableUnwritten)
         ASSERT_EQ(chown(Table().c_str(), 4242, 4242), 0);
         tableBefore_ = TakeSnapshot(folder_.Path());
     }
+    if (c.throughAnotherName) {
+        ASSERT_EQ(link(Table().c_str(), Outside("other-name.db").c_str()), 0);
+    }
     std::optional<HeldFile> holder;
     if (c.hold) {
         try {
-            holder.emplace(Table(), *c.hold, c.who);
+            holder.emplace(c.throughAnotherName ? Outside("other-name.db") : Table(), *c.hold, c.who);
         } catch (const std::runtime_error& e) {
             GTEST_SKIP() << "This machine cannot make the holder: " << e.what();
         }
@@ -309,7 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
                     HolderCase {"ProcScanMappingOnly", Hold::MappingOnly, Who::ThisUser, Path::ProcScan},
                     HolderCase {"ProcScanAnotherUser", Hold::Open, Who::AnotherUser, Path::ProcScan},
                     HolderCase {"ProcScanAnotherPidNamespace", Hold::Open, Who::AnotherPidNamespace,
-                                Path::ProcScan}),
+                                Path::ProcScan},
+                    HolderCase {"ProcScanAnotherName", Hold::Open, Who::ThisUser, Path::ProcScan, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include "tests/shell/StdStringInQtTest.h"
 #include "tests/support/TestFiles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -95,9 +95,10 @@ void Click(FolderBrowserDialog& dialog, const std::string& path)
     QCOMPARE(tree.currentIndex(), item);
 }
 
+// The paths here are ASCII but for the Windows-1252 \xe9, which reads as in Latin-1.
 QString Shown(const std::string& path)
 {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    return QString::fromLatin1(path);
 }
 
 }  // namespace
@@ -215,6 +216,21 @@ private slots:
                 dialog.reject();
             },
             &owner);
+        QVERIFY(!outcome.watchdogFired);
+    }
+
+    // A screen reader hears the tree as the folders, with the title as what
+    // they are for.
+    void treeIsNamedForAssistiveTools()
+    {
+        std::string path = Scratch("a");
+        const Outcome outcome = Browse(path, CallerFlags, [&](FolderBrowserDialog& dialog) {
+            QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&Tree(dialog));
+            QCOMPARE(tree->role(), QAccessible::Tree);
+            QCOMPARE(tree->text(QAccessible::Name), QStringLiteral("Folders"));
+            QCOMPARE(tree->text(QAccessible::Description), QString::fromStdString(Title));
+            dialog.reject();
+        });
         QVERIFY(!outcome.watchdogFired);
     }
 

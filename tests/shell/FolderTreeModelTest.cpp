@@ -2,7 +2,6 @@
 #include "tests/shell/StdStringInQtTest.h"
 #include "tests/support/TestFiles.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <filesystem>
@@ -49,7 +48,7 @@ private slots:
             labels << model.index(row, 0, folder).data().toString();
             paths.push_back(model.PathOf(model.index(row, 0, folder)));
         }
-        QCOMPARE(labels, QStringList({".hidden", "Beta", QFile::decodeName("D\xe9mo"), "linkToSub", "sub"}));
+        QCOMPARE(labels, QStringList({".hidden", "Beta", QStringLiteral("Démo"), "linkToSub", "sub"}));
         QCOMPARE(paths[2], scratch_->File("D\xe9mo"));
     }
 

@@ -22,6 +22,8 @@ std::vector<std::string> Cells(const std::string& line)
 
 std::vector<ManifestRow> ReadManifest()
 {
+    if (!HaveCorpus())
+        return {};
     std::ifstream in(CorpusDir() / "MANIFEST.tsv");
     std::string line;
     if (!std::getline(in, line))

@@ -55,9 +55,28 @@ Bytes Pattern(std::size_t length)
     return bytes;
 }
 
+namespace {
+
+std::filesystem::path GivenCorpusDir()
+{
+    const char* given = std::getenv("ORDWELL_CORPUS_DIR");
+    return given ? given : ORDWELL_CORPUS_DIR;
+}
+
+}  // namespace
+
 std::filesystem::path CorpusDir()
 {
-    return ORDWELL_CORPUS_DIR;
+    const std::filesystem::path dir = GivenCorpusDir();
+    if (!std::filesystem::is_directory(dir))
+        throw std::runtime_error("no real-table corpus at " + dir.native() +
+                                 "; a test that reads it needs the CTest label corpus");
+    return dir;
+}
+
+bool HaveCorpus()
+{
+    return std::filesystem::is_directory(GivenCorpusDir());
 }
 
 void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to)

@@ -31,7 +31,15 @@ void WriteAll(const std::string& path, const Bytes& bytes);
 // Bytes 0, 1, 2 … of the given length, so that any moved byte shows.
 Bytes Pattern(std::size_t length);
 
+// The folder of real tables beside the checkout, or ORDWELL_CORPUS_DIR when the
+// environment names one. Fails when it is not there: CTest points every test it
+// does not label corpus at a folder that does not exist, so a test that reads
+// real tables without the label fails on every machine, not only on one without
+// them.
 std::filesystem::path CorpusDir();
+// Whether CorpusDir() would find its folder; for lists of cases made before
+// any test runs.
+bool HaveCorpus();
 // Copies a file of the corpus, writable like a user's own file.
 void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to);
 // Copies a folder of the corpus, with all its files, into a scratch folder.
