@@ -5,6 +5,7 @@
 #include "bench/RepairWork.h"
 #include "bench/Workload.h"
 #include "platform/Table.h"
+#include "repair/ExamineTable.h"
 #include "repair/ScanRepair.h"
 
 #include <benchmark/benchmark.h>
@@ -37,8 +38,14 @@ void Measure(benchmark::State& state, const Case& job, const std::function<std::
         return;
     }
     const std::uint64_t before = BytesReadSoFar();
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (job.evict) {
+            state.PauseTiming();
+            job.evict();
+            state.ResumeTiming();
+        }
         benchmark::DoNotOptimize(run());
+    }
     const std::uint64_t read = BytesReadSoFar() - before;
     const auto tables = static_cast<double>(job.tables);
     state.counters["per_table"] =
@@ -53,7 +60,33 @@ Case LargeTableCase(const std::string& key, const std::string& title, Layout lay
             1,
             kLargeBlocks,
             [layout] { return LastAutoIncOf(TheWorkload().LargeTable(layout)); },
-            [layout] { return ReadChainAtLimit(TheWorkload().LargeTable(layout)); }};
+            [layout] { return ReadChainAtLimit(TheWorkload().LargeTable(layout)); },
+            {}};
+}
+
+// The command line's check of a tree of tables beside the least I/O it needs.
+Case CliTreeCase(const std::string& key, const std::string& title, bool cold)
+{
+    return {key,
+            title,
+            kTreeTables,
+            kTreeTables,
+            [] { return CheckTreeWithCli(TheWorkload().Tree()); },
+            [] { return ReadTreeAtLimit(TheWorkload().Tree()); },
+            cold ? std::function<void()>([] { EvictFromCache(TheWorkload().Tree()); }) : nullptr};
+}
+
+// The highest value of a table not keyed on the field, which takes every
+// record, beside one plain pass over the whole file.
+Case HighestCase(const std::string& key, const std::string& title, Layout layout, bool cold)
+{
+    return {key,
+            title,
+            1,
+            kLargeBlocks,
+            [layout] { return HighestAutoIncOf(TheWorkload().LargeTable(layout)); },
+            [layout] { return ReadWholeFile(TheWorkload().LargeTable(layout)); },
+            cold ? std::function<void()>([layout] { EvictFromCache(TheWorkload().LargeTable(layout)); }) : nullptr};
 }
 
 // 1,000 repairs, at most as many descriptors open elsewhere on the machine as
@@ -79,7 +112,8 @@ Case RepairCase(const std::string& key, const std::string& title, bool crowded, 
             [prepare, tables] {
                 prepare();
                 return WriteAllAtLimit(TheWorkload().Stale(), tables, NextCounterValue());
-            }};
+            },
+            {}};
 }
 
 }  // namespace
@@ -98,6 +132,23 @@ std::size_t LastAutoIncOf(const std::string& path)
     return static_cast<std::size_t>(LastAutoInc(table, path).autoInc.value_or(-1));
 }
 
+std::size_t HighestAutoIncOf(const std::string& path)
+{
+    TTable table;
+    const TableExamination examined = ExamineTable(table, path, {CounterSource::Engine, Comparison::Highest});
+    return examined.autoInc ? static_cast<std::size_t>(examined.autoInc->highest.value_or(-1)) : 0;
+}
+
+std::size_t CheckTreeWithCli(const std::string& folder)
+{
+    const std::string report =
+        RunProgram(ORDWELL_BUILT_CLI, {"check", "-r", "--quiet", "--format", "tsv", folder}).out;
+    std::size_t ok = 0;
+    for (std::size_t at = report.find("\tok\t"); at != std::string::npos; at = report.find("\tok\t", at + 1))
+        ++ok;
+    return ok;
+}
+
 const std::vector<Case>& Cases()
 {
     static const std::vector<Case> cases {
@@ -106,7 +157,8 @@ const std::vector<Case>& Cases()
          kFolderTables,
          kFolderTables,
          [] { return ScanFolder(TheWorkload().Folder()); },
-         [] { return ReadFolderAtLimit(TheWorkload().Folder()); }},
+         [] { return ReadFolderAtLimit(TheWorkload().Folder()); },
+         {}},
         LargeTableCase("chain_order", "large table, chain order", Layout::ChainOrder),
         LargeTableCase("scattered", "large table, scattered chain", Layout::Scattered),
         {"large_blocks",
@@ -115,6 +167,11 @@ const std::vector<Case>& Cases()
          kLargeBlockCount,
          [] { return LastAutoIncOf(TheWorkload().LargeBlocksTable()); },
          [] { return ReadChainAtLimit(TheWorkload().LargeBlocksTable()); }},
+        CliTreeCase("cli_tree_warm", "cli check -r, 10000 tables, warm", false),
+        CliTreeCase("cli_tree_cold", "cli check -r, 10000 tables, cold", true),
+        HighestCase("highest_chain_warm", "highest, chain order, warm", Layout::ChainOrder, false),
+        HighestCase("highest_chain_cold", "highest, chain order, cold", Layout::ChainOrder, true),
+        HighestCase("highest_scattered_warm", "highest, scattered, warm", Layout::Scattered, false),
         // The machine is crowded only from here on: benchmarks run in this order.
         RepairCase("repair", "repair, lease", false, true, kStaleTables),
         RepairCase("repair_proc", "repair, /proc look", false, false, kStaleTables),

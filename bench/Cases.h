@@ -12,6 +12,12 @@ std::size_t ScanFolder(const std::string& folder);
 // What the scan reads of one table: open, last record, first auto-increment
 // field; returns that field's value.
 std::size_t LastAutoIncOf(const std::string& path);
+// The highest value of the first auto-increment field, as the command line
+// reads it from a table not keyed on it: every record.
+std::size_t HighestAutoIncOf(const std::string& path);
+// ordwell-cli check -r over the folder, as a program of its own; returns the
+// tables it found OK.
+std::size_t CheckTreeWithCli(const std::string& folder);
 
 // One job measured twice on the same files: as Ordwell does it and at the
 // least I/O it needs. Every run of either must return `expected`.
@@ -22,6 +28,9 @@ struct Case {
     std::size_t expected;
     std::function<std::size_t()> ordwell;
     std::function<std::size_t()> limit;
+    // Run untimed before each timed run of either, to make the cache cold;
+    // empty for warm-cache cases.
+    std::function<void()> evict;
 };
 
 const std::vector<Case>& Cases();

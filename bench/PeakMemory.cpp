@@ -18,7 +18,8 @@ PeakMemory MeasurePeakMemory()
 {
     const Workload& work = TheWorkload();
     return {NumberFromChild({kPeakOption, "nothing"}), NumberFromChild({kPeakOption, "folder", work.Folder()}),
-            NumberFromChild({kPeakOption, "table", work.LargeTable(Layout::Scattered)})};
+            NumberFromChild({kPeakOption, "table", work.LargeTable(Layout::Scattered)}),
+            NumberFromChild({kPeakOption, "cli", work.Tree()})};
 }
 
 bool RanAsPeakChild(int argc, char** argv)
@@ -26,6 +27,12 @@ bool RanAsPeakChild(int argc, char** argv)
     if (argc < 3 || argv[1] != std::string(kPeakOption))
         return false;
     const std::string job = argv[2];
+    if (job == "cli" && argc == 4) {
+        // Started from this small process: a program started from a large
+        // one is charged with the large one's size.
+        std::cout << RunProgram(ORDWELL_BUILT_CLI, {"check", "-r", "--quiet", argv[3]}).peakKiB << '\n';
+        return true;
+    }
     if (job == "folder" && argc == 4)
         ScanFolder(argv[3]);
     else if (job == "table" && argc == 4)

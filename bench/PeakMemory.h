@@ -9,6 +9,7 @@ struct PeakMemory {
     std::uint64_t atRest;      // started, did nothing
     std::uint64_t folderScan;  // scanned the benchmark folder
     std::uint64_t largeTable;  // read the scattered large table
+    std::uint64_t cliTree;     // ordwell-cli check -r over the tree of tables
 };
 
 PeakMemory MeasurePeakMemory();

@@ -1,12 +1,14 @@
 #include "bench/PhysicalLimit.h"
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <stdexcept>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -71,28 +73,78 @@ bool IsTableName(const char* name)
     return name[0] != '.' && text.size() > 3 && strcasecmp(text.c_str() + text.size() - 3, ".db") == 0;
 }
 
-}  // namespace
-
-std::size_t ReadFolderAtLimit(const std::string& folder)
+// Calls visit(path, type) for each entry of the folder but . and ..
+template <typename Visit>
+void ForEachEntry(const std::string& folder, Visit visit)
 {
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
     if (!listing)
         throw std::runtime_error("cannot list " + folder);
+    while (const dirent* entry = readdir(listing.get()))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            visit(folder + "/" + entry->d_name, entry->d_type);
+}
+
+std::size_t ReadTables(const std::string& folder, bool recursive)
+{
     std::vector<std::uint8_t> header;
     std::vector<std::uint8_t> block;
     std::size_t tables = 0;
-    while (const dirent* entry = readdir(listing.get())) {
-        if (entry->d_type != DT_REG || !IsTableName(entry->d_name))
-            continue;
-        const OpenFile file(folder + "/" + entry->d_name);
+    ForEachEntry(folder, [&](const std::string& path, unsigned char type) {
+        if (type == DT_DIR && recursive)
+            tables += ReadTables(path, true);
+        if (type != DT_REG || !IsTableName(path.substr(path.rfind('/') + 1).c_str()))
+            return;
+        const OpenFile file(path);
         const Layout layout = ReadHeader(file, header);
         if (layout.lastBlock != 0) {
             block.resize(layout.blockSize);
             file.Read(layout.BlockStart(layout.lastBlock), block.data(), block.size());
         }
         ++tables;
-    }
+    });
     return tables;
+}
+
+}  // namespace
+
+std::size_t ReadFolderAtLimit(const std::string& folder)
+{
+    return ReadTables(folder, false);
+}
+
+std::size_t ReadTreeAtLimit(const std::string& folder)
+{
+    return ReadTables(folder, true);
+}
+
+std::size_t ReadWholeFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + path);
+    static std::uint8_t buffer[1 << 16];
+    std::uint64_t length = 0;
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+        length += static_cast<std::uint64_t>(got);
+    close(fd);
+    constexpr std::uint64_t kHeaderAndBlock = 2048;  // the generated tables' sizes
+    return static_cast<std::size_t>(length / kHeaderAndBlock - 1);
+}
+
+void EvictFromCache(const std::string& path)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        throw std::runtime_error("cannot find " + path);
+    if (S_ISDIR(status.st_mode)) {
+        ForEachEntry(path, [](const std::string& entry, unsigned char) { EvictFromCache(entry); });
+        return;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) != 0)
+        throw std::runtime_error("cannot evict " + path);
+    close(fd);
 }
 
 std::size_t ReadChainAtLimit(const std::string& path)

@@ -1,10 +1,12 @@
 #include "bench/ProcessStats.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,11 +25,57 @@ std::uint64_t ProcValue(const char* file, const std::string& key)
     throw std::runtime_error("no " + key + " in " + file);
 }
 
+// Runs argv[0] with its standard output into a pipe; the pipe's reading end.
+int Spawn(std::vector<std::string> words, pid_t& child)
+{
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        throw std::runtime_error("cannot make a pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        throw std::runtime_error("cannot start " + words.front());
+    }
+    return pipeEnds[0];
+}
+
 }  // namespace
 
 std::uint64_t BytesReadSoFar()
 {
+    // The kernel adds the reads of each child that was waited for.
     return ProcValue("/proc/self/io", "rchar:");
+}
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      std::initializer_list<int> statuses)
+{
+    std::vector<std::string> words {program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    pid_t child = 0;
+    const int out = Spawn(words, child);
+    ProgramRun run;
+    char buffer[65536];
+    for (ssize_t got; (got = read(out, buffer, sizeof buffer)) > 0;)
+        run.out.append(buffer, static_cast<std::size_t>(got));
+    close(out);
+    int status = 0;
+    rusage usage {};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)
+        || std::find(statuses.begin(), statuses.end(), WEXITSTATUS(status)) == statuses.end())
+        throw std::runtime_error(program + " failed");
+    run.peakKiB = static_cast<std::uint64_t>(usage.ru_maxrss);
+    return run;
 }
 
 std::uint64_t PeakResidentKiB()
@@ -37,37 +85,10 @@ std::uint64_t PeakResidentKiB()
 
 std::uint64_t NumberFromChild(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> words {"/proc/self/exe"};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        throw std::runtime_error("cannot make a pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-
+    const std::string printed = RunProgram("/proc/self/exe", arguments).out;
     std::uint64_t number = 0;
-    bool read = false;
-    if (FILE* out = fdopen(pipeEnds[0], "r")) {
-        read = spawned == 0 && std::fscanf(out, "%" SCNu64, &number) == 1;
-        std::fclose(out);
-    } else {
-        close(pipeEnds[0]);
-    }
-    int status = 0;
-    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0
-        || !read)
-        throw std::runtime_error("the measuring child process failed");
+    if (std::sscanf(printed.c_str(), "%" SCNu64, &number) != 1)
+        throw std::runtime_error("the measuring child process printed no number");
     return number;
 }
 

@@ -1,14 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace ordwell::bench {
 
-// Bytes this process has asked the system to read so far, whether the page
-// cache or the disk served them.
+// Bytes this process, and the programs it ran to their end, have asked the
+// system to read so far, whether the page cache or the disk served them.
 std::uint64_t BytesReadSoFar();
+
+struct ProgramRun {
+    std::string out;            // its standard output
+    std::uint64_t peakKiB = 0;  // its largest resident size
+};
+
+// Runs a program to its end, its standard error left as it is; throws
+// std::runtime_error unless it exits with one of the statuses given.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      std::initializer_list<int> statuses = {0});
 
 // The largest resident size this process has had, in KiB.
 std::uint64_t PeakResidentKiB();

@@ -1,5 +1,7 @@
 #include "bench/Summary.h"
 
+#include "bench/Workload.h"
+
 #include <cstdio>
 
 namespace ordwell::bench {
@@ -52,7 +54,8 @@ void SummaryReporter::PrintSummary(std::ostream& out, const std::vector<Case>& c
         out << line;
     }
     out << "\nPeak resident size: " << MiB(peaks.atRest) << " for a process that does nothing, "
-        << MiB(peaks.folderScan) << " for the folder scan, " << MiB(peaks.largeTable) << " for one large table\n";
+        << MiB(peaks.folderScan) << " for the folder scan, " << MiB(peaks.largeTable) << " for one large table, "
+        << MiB(peaks.cliTree) << " for ordwell-cli check -r over " << kTreeTables << " tables\n";
 }
 
 }  // namespace ordwell::bench

@@ -1,15 +1,14 @@
 #include "bench/Workload.h"
 
 #include "repair/HeaderAutoInc.h"
+#include "tests/support/Manifest.h"
 #include "tests/support/TableBuilder.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <numeric>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,33 +23,25 @@ namespace fs = std::filesystem;
 // is already right, by the corpus's own list.
 std::vector<fs::path> TablesWithRightCounter()
 {
-    const fs::path corpus = test::CorpusDir();
-    std::ifstream manifest(corpus / "MANIFEST.tsv");
-    std::string line;
-    std::getline(manifest, line);  // column names
     std::vector<fs::path> tables;
-    while (std::getline(manifest, line)) {
-        std::vector<std::string> columns;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, '\t');)
-            columns.push_back(cell);
-        const std::string& path = columns.at(0);
-        const bool encrypted = columns.at(8) != "no";
-        const bool hasAutoInc = columns.at(10) != "-1" && columns.at(10) != "-";
-        const bool counterRight = columns.at(16).starts_with("OK");
-        if (!path.starts_with("broken/") && !encrypted && hasAutoInc && counterRight)
-            tables.push_back(corpus / path);
+    for (const test::ManifestRow& row : test::ReadManifest()) {
+        const std::string& path = test::Cell(row, "path");
+        const std::string& field = test::Cell(row, "autoinc_field");
+        const bool hasAutoInc = field != "-1" && field != "-";
+        if (!path.starts_with("broken/") && test::Cell(row, "encrypted") == "no" && hasAutoInc
+            && test::Cell(row, "expected").starts_with("OK"))
+            tables.push_back(test::CorpusDir() / path);
     }
     if (tables.empty())
-        throw std::runtime_error("no corpus table to copy from " + corpus.native());
+        throw std::runtime_error("no corpus table to copy from " + test::CorpusDir().native());
     return tables;
 }
 
-void FillFolder(const fs::path& folder)
+void FillFolder(const fs::path& folder, std::size_t count)
 {
     const std::vector<fs::path> tables = TablesWithRightCounter();
     fs::create_directory(folder);
-    for (std::size_t i = 0; i < kFolderTables; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const fs::path& from = tables[i % tables.size()];
         const std::string number = std::to_string(10000 + i).substr(1);
         fs::copy_file(from, folder / (number + "-" + from.filename().native()));
@@ -132,12 +123,15 @@ StaleTables MakeStaleTables(const fs::path& folder, std::optional<uid_t> owner)
 }  // namespace
 
 Workload::Workload()
-    : folder_(scratch_.File("folder")), chainOrder_(scratch_.File("chain-order.db")),
+    : folder_(scratch_.File("folder")), tree_(scratch_.File("tree")), chainOrder_(scratch_.File("chain-order.db")),
       scattered_(scratch_.File("scattered.db")), largeBlocks_(scratch_.File("large-blocks.db")),
       stale_(MakeStaleTables(scratch_.File("stale"), std::nullopt)),
       staleOfAnotherOwner_(MakeStaleTables(scratch_.File("stale-elsewhere"), 4242))
 {
-    FillFolder(folder_);
+    FillFolder(folder_, kFolderTables);
+    fs::create_directory(tree_);
+    for (std::size_t i = 0; i < kTreeFolders; ++i)
+        FillFolder(fs::path(tree_) / ("part" + std::to_string(i)), kTreeTables / kTreeFolders);
     test::WriteAll(chainOrder_, LargeTableBytes(Layout::ChainOrder));
     test::WriteAll(scattered_, LargeTableBytes(Layout::Scattered));
     WriteLargeBlocksTable(largeBlocks_);

@@ -9,6 +9,8 @@
 namespace ordwell::bench {
 
 inline constexpr std::size_t kFolderTables = 1000;
+inline constexpr std::size_t kTreeFolders = 10;
+inline constexpr std::size_t kTreeTables = 10000;
 inline constexpr std::uint16_t kLargeBlocks = 50000;
 // As many 32 KiB blocks as a table can have: 2 GiB, written sparse.
 inline constexpr std::uint16_t kLargeBlockCount = 65535;
@@ -29,6 +31,8 @@ public:
     // kFolderTables copies of the corpus tables whose counter is already
     // right, so that a scan leaves them as they are.
     const std::string& Folder() const { return folder_; }
+    // kTreeTables of the same, in kTreeFolders subfolders of one folder.
+    const std::string& Tree() const { return tree_; }
     // kLargeBlocks blocks of one record each; the auto-increment values run
     // 1 … kLargeBlocks along the chain.
     const std::string& LargeTable(Layout layout) const;
@@ -43,6 +47,7 @@ public:
 private:
     test::ScratchDir scratch_;
     std::string folder_;
+    std::string tree_;
     std::string chainOrder_;
     std::string scattered_;
     std::string largeBlocks_;

@@ -4,6 +4,9 @@
 #include "engine/Failure.h"
 #include "engine/Passwords.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace ordwell::engine {
 namespace {
 
@@ -50,14 +53,41 @@ const FieldLayout& Cursor::Field(std::size_t index) const
     return header_.fields[index];
 }
 
+const FieldLayout& Cursor::IntegerField(std::size_t index) const
+{
+    const FieldLayout& layout = Field(index);
+    if (layout.code != FieldCode::Short && layout.code != FieldCode::Long && layout.code != FieldCode::AutoInc)
+        throw Failure(kInvalidFieldType, "Field " + std::to_string(index + 1) + " holds no integer.");
+    return layout;
+}
+
 std::int32_t Cursor::ReadInteger(std::size_t field) const
 {
-    const FieldLayout& layout = Field(field);
-    if (layout.code != FieldCode::Short && layout.code != FieldCode::Long && layout.code != FieldCode::AutoInc)
-        throw Failure(kInvalidFieldType, "Field " + std::to_string(field + 1) + " holds no integer.");
+    const FieldLayout& layout = IntegerField(field);
     if (record_.empty())
         return 0;
     return DecodeInteger(std::span(record_).subspan(layout.offset, layout.size));
+}
+
+std::int32_t Cursor::HighestInteger(std::size_t field) const
+{
+    const FieldLayout& layout = IntegerField(field);
+    const DataBlocks blocks(file_, header_);
+    std::optional<std::int32_t> highest;
+    // A block's records are read in one piece: an encrypted block is then
+    // deciphered once, not once per record. At most one block long. The
+    // chain goes on from the next block's header, wherever that lies, so
+    // nothing is read ahead of the records.
+    std::vector<std::uint8_t> records;
+    ForEachBlockWithRecords(blocks, header_, [&](const BlockRecords& place) {
+        records.resize(std::size_t {place.count} * header_.recordSize);
+        blocks.Read(place.block, place.offset, records, ReadAhead::Never);
+        for (std::size_t at = layout.offset; at < records.size(); at += header_.recordSize) {
+            const std::int32_t value = DecodeInteger(std::span(records).subspan(at, layout.size));
+            highest = highest ? std::max(*highest, value) : value;
+        }
+    });
+    return highest.value_or(0);
 }
 
 }  // namespace ordwell::engine

@@ -19,6 +19,8 @@ public:
     Cursor(const std::string& path, const Passwords& passwords);
 
     os::FileIdentity File() const { return file_.Identity(); }
+    os::MountKind Mount() const { return file_.Mount(); }
+    const TableHeader& Header() const { return header_; }
     std::size_t FieldCount() const { return header_.fields.size(); }
     // Throws Failure for an index past the last field.
     const FieldLayout& Field(std::size_t index) const;
@@ -28,8 +30,14 @@ public:
     // The current record's value of an integer field; 0 when it is blank or no
     // record is current. Throws Failure for a field of another type.
     std::int32_t ReadInteger(std::size_t field) const;
+    // The highest value of an integer field over every record of the chain, a
+    // blank counting 0; 0 when the table holds no record. Leaves the current
+    // record as it was. Throws Failure as MoveToLast and ReadInteger do.
+    std::int32_t HighestInteger(std::size_t field) const;
 
 private:
+    const FieldLayout& IntegerField(std::size_t index) const;
+
     TableFile file_;
     TableHeader header_;
     std::vector<std::uint8_t> record_;  // empty: no current record

@@ -46,11 +46,12 @@ void DataBlocks::RequireInFile(std::uint16_t block, std::uint32_t offset, std::u
                                         + std::to_string(file_.Length()) + ".");
 }
 
-void DataBlocks::Read(std::uint16_t block, std::uint32_t offset, std::span<std::uint8_t> into) const
+void DataBlocks::Read(std::uint16_t block, std::uint32_t offset, std::span<std::uint8_t> into,
+                      ReadAhead ahead) const
 {
     RequireInFile(block, offset, static_cast<std::uint32_t>(into.size()));
     if (header_.passwordKey == 0) {
-        file_.ReadAt(Start(block) + offset, into);
+        file_.ReadAt(Start(block) + offset, into, ahead);
         return;
     }
     std::size_t done = 0;
@@ -58,7 +59,7 @@ void DataBlocks::Read(std::uint16_t block, std::uint32_t offset, std::span<std::
         const std::uint32_t at = offset + static_cast<std::uint32_t>(done);
         const unsigned index = at / kCryptPieceSize;
         CryptPiece piece {};
-        file_.ReadAt(Start(block) + std::uint64_t {index} * kCryptPieceSize, piece);
+        file_.ReadAt(Start(block) + std::uint64_t {index} * kCryptPieceSize, piece, ahead);
         DecryptBlockPiece(piece, header_.passwordKey, block, index);
         const std::size_t from = at % kCryptPieceSize;
         const std::size_t count = std::min(kCryptPieceSize - from, into.size() - done);
@@ -67,14 +68,14 @@ void DataBlocks::Read(std::uint16_t block, std::uint32_t offset, std::span<std::
     }
 }
 
-std::optional<RecordPlace> FindLastRecord(const DataBlocks& blocks, const TableHeader& header)
+void ForEachBlockWithRecords(const DataBlocks& blocks, const TableHeader& header,
+                             const std::function<void(const BlockRecords&)>& visit)
 {
     const std::uint64_t count = blocks.Count();
     // Block numbers have 16 bits, which bounds the map however long the file.
     std::vector<bool> visited(std::min<std::uint64_t>(count, std::numeric_limits<std::uint16_t>::max()) + 1);
     const std::int32_t maxFill = static_cast<std::int32_t>(header.blockSize - kBlockHeaderSize - header.recordSize);
 
-    std::optional<RecordPlace> last;
     std::uint16_t previous = 0;
     for (std::uint16_t block = header.firstBlock; block != 0;) {
         const auto refuse = [&](const std::string& why) {
@@ -100,11 +101,19 @@ std::optional<RecordPlace> FindLastRecord(const DataBlocks& blocks, const TableH
                                                 + std::to_string(maxFill) + ".");
             const auto fill = static_cast<std::uint32_t>(links.fill);
             blocks.RequireInFile(block, kBlockHeaderSize, fill + header.recordSize);
-            last = RecordPlace {block, kBlockHeaderSize + fill};
+            visit({block, kBlockHeaderSize, fill / header.recordSize + 1});
         }
         previous = block;
         block = links.next;
     }
+}
+
+std::optional<RecordPlace> FindLastRecord(const DataBlocks& blocks, const TableHeader& header)
+{
+    std::optional<RecordPlace> last;
+    ForEachBlockWithRecords(blocks, header, [&](const BlockRecords& records) {
+        last = RecordPlace {records.block, records.offset + (records.count - 1) * header.recordSize};
+    });
     return last;
 }
 

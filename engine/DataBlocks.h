@@ -1,12 +1,14 @@
 #pragma once
 
+#include "engine/TableFile.h"
+
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
 namespace ordwell::engine {
 
-class TableFile;
 struct TableHeader;
 
 // The data blocks of an open table: bytes read from them are checked against
@@ -20,7 +22,8 @@ public:
     // Throws Failure unless the bytes lie inside the file (for an encrypted
     // table: inside whole 256-byte pieces), block being 1 .. Count().
     void RequireInFile(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const;
-    void Read(std::uint16_t block, std::uint32_t offset, std::span<std::uint8_t> into) const;
+    void Read(std::uint16_t block, std::uint32_t offset, std::span<std::uint8_t> into,
+              ReadAhead ahead = ReadAhead::Allowed) const;
 
 private:
     std::uint64_t Start(std::uint16_t block) const;
@@ -30,16 +33,29 @@ private:
     std::uint64_t count_;
 };
 
+// The records of one block of the chain: they lie packed from `offset`
+// inside the block, `count` of them, at least one.
+struct BlockRecords {
+    std::uint16_t block;
+    std::uint32_t offset;
+    std::uint32_t count;
+};
+
+// Walks the block chain from the first block, never trusting the header's
+// counts, and hands each block that holds records to the visitor, in chain
+// order, once its records are known to lie inside the file. Throws Failure on
+// a block number out of range, a loop, a damaged block or records beyond the
+// end of the file.
+void ForEachBlockWithRecords(const DataBlocks& blocks, const TableHeader& header,
+                             const std::function<void(const BlockRecords&)>& visit);
+
 // Where the last record of the table in its default order lies.
 struct RecordPlace {
     std::uint16_t block;
     std::uint32_t offset;  // inside the block
 };
 
-// Walks the block chain from the first block, never trusting the header's
-// counts. Empty when no block of the chain holds a record. Throws Failure on a
-// block number out of range, a loop, a damaged block or records beyond the end
-// of the file.
+// Empty when no block of the chain holds a record. Throws as the walk does.
 std::optional<RecordPlace> FindLastRecord(const DataBlocks& blocks, const TableHeader& header);
 
 }  // namespace ordwell::engine

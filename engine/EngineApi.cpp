@@ -93,6 +93,17 @@ OwFieldDesc Describe(const FieldLayout& field)
     return described(OW_FIELD_UNKNOWN);
 }
 
+std::uint8_t MountKindCode(ordwell::os::MountKind mount)
+{
+    switch (mount) {
+    case ordwell::os::MountKind::Smb: return OW_MOUNT_SMB;
+    case ordwell::os::MountKind::Nfs: return OW_MOUNT_NFS;
+    case ordwell::os::MountKind::Fuse: return OW_MOUNT_FUSE;
+    case ordwell::os::MountKind::Local: break;
+    }
+    return OW_MOUNT_LOCAL;
+}
+
 OwResult StartSession(OwSession** session) noexcept
 {
     if (!session)
@@ -162,6 +173,31 @@ OwResult ReadInteger(OwCursor* cursor, std::uint16_t index, std::int32_t* value)
     return Guarded(cursor, [&] { *value = cursor->cursor.ReadInteger(index); });
 }
 
+OwResult DescribeTable(OwCursor* cursor, OwTableInfo* table) noexcept
+{
+    if (!table)
+        return kInvalidParameter;
+    return Guarded(cursor, [&] {
+        const TableHeader& header = cursor->cursor.Header();
+        *table = {header.autoIncCounter, header.keyFieldCount, header.version,
+                  static_cast<std::uint8_t>(header.passwordKey != 0), MountKindCode(cursor->cursor.Mount())};
+    });
+}
+
+OwResult FieldName(OwCursor* cursor, std::uint16_t index, const char** name) noexcept
+{
+    if (!name)
+        return kInvalidParameter;
+    return Guarded(cursor, [&] { *name = cursor->cursor.Field(index).name.c_str(); });
+}
+
+OwResult HighestInteger(OwCursor* cursor, std::uint16_t index, std::int32_t* value) noexcept
+{
+    if (!value)
+        return kInvalidParameter;
+    return Guarded(cursor, [&] { *value = cursor->cursor.HighestInteger(index); });
+}
+
 std::uint32_t ErrorLineCount(const OwSession* session) noexcept
 {
     return session ? static_cast<std::uint32_t>(session->errorLines.size()) : 0;
@@ -175,8 +211,9 @@ const char* ErrorLine(const OwSession* session, std::uint32_t index) noexcept
 }
 
 constexpr OwEngineApi kApi = {
-    ORDWELL_ENGINE_ABI, StartSession, EndSession,  AddPassword, OpenTable,      CloseTable, FileIdentity,
-    FieldCount,         DescribeField, MoveToLast, ReadInteger, ErrorLineCount, ErrorLine,
+    ORDWELL_ENGINE_ABI, StartSession,  EndSession,  AddPassword,    OpenTable,      CloseTable,
+    FileIdentity,       FieldCount,    DescribeField, MoveToLast,   ReadInteger,    DescribeTable,
+    FieldName,          HighestInteger, ErrorLineCount, ErrorLine,
 };
 
 }  // namespace

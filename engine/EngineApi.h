@@ -57,8 +57,20 @@ typedef struct OwFileIdentity {
     uint64_t file;   /* inode, or file index */
 } OwFileIdentity;
 
+/* The file systems on which the system cannot see who else has a file open. */
+enum OwMountKind { OW_MOUNT_LOCAL, OW_MOUNT_SMB, OW_MOUNT_NFS, OW_MOUNT_FUSE };
+
+/* What a table's header says of the table itself, and where its file lies. */
+typedef struct OwTableInfo {
+    int32_t autoIncCounter; /* the signed counter at bytes 73 to 76, as read at the open */
+    uint16_t keyFieldCount; /* the first this many fields form the primary key; 0: none */
+    uint8_t version;        /* the header's version byte, 3 to 12 */
+    uint8_t encrypted;      /* 1 when the table is password-protected, else 0 */
+    uint8_t mountKind;      /* enum OwMountKind, of the file opened */
+} OwTableInfo;
+
 /* Raised whenever the table below changes incompatibly. */
-#define ORDWELL_ENGINE_ABI 2u
+#define ORDWELL_ENGINE_ABI 3u
 
 typedef struct OwEngineApi {
     uint32_t abi;
@@ -80,6 +92,15 @@ typedef struct OwEngineApi {
     OwResult (*moveToLast)(OwCursor* cursor);
     /* 0 for a blank value and when there is no current record. */
     OwResult (*readInteger)(OwCursor* cursor, uint16_t index, int32_t* value);
+
+    OwResult (*describeTable)(OwCursor* cursor, OwTableInfo* table);
+    /* The field's name as the header stores it, in the table's code page;
+     * valid until closeTable. */
+    OwResult (*fieldName)(OwCursor* cursor, uint16_t index, const char** name);
+    /* The highest value of an integer field over every record, in default
+     * order, a blank counting 0; 0 when the table holds no record. Reads the
+     * whole chain; the current record stays as it was. */
+    OwResult (*highestInteger)(OwCursor* cursor, uint16_t index, int32_t* value);
 
     /* The last failure of a call on this session or one of its cursors: its
      * description first, then context lines. Valid until the next call. */

@@ -32,27 +32,30 @@ os::File Open(const std::string& path)
 
 }  // namespace
 
-TableFile::TableFile(const std::string& path) : file_(Open(path))
+TableFile::TableFile(const std::string& path) : file_(Open(path)), length_(file_.LengthAtOpen()) {}
+
+os::MountKind TableFile::Mount() const
 {
     try {
-        length_ = file_.Length();
+        return file_.Mount();
     } catch (const os::Error& error) {
-        throw Failure(kCannotOpenFile, error.what());
+        throw Failure(kReadFailure, error.what());
     }
 }
 
-void TableFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+void TableFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into, ReadAhead ahead) const
 {
     const std::uint64_t windowEnd = windowStart_ + windowLength_;
     if (offset < windowStart_ || offset > windowEnd || into.size() > windowEnd - offset)
-        FillWindow(offset, into.size());
+        FillWindow(offset, into.size(), ahead);
     std::copy_n(buffer_.get() + (offset - windowStart_), into.size(), into.begin());
     previousEnd_ = offset + into.size();
 }
 
-void TableFile::FillWindow(std::uint64_t offset, std::size_t needed) const
+void TableFile::FillWindow(std::uint64_t offset, std::size_t needed, ReadAhead ahead) const
 {
-    const bool forward = offset >= previousEnd_ && offset - previousEnd_ <= kForwardGap;
+    const bool forward =
+        ahead == ReadAhead::Allowed && offset >= previousEnd_ && offset - previousEnd_ <= kForwardGap;
     const std::uint64_t rest = offset < length_ ? length_ - offset : 0;
     // Never less than asked for, so that a file that ends early says so below.
     const std::size_t wanted =

@@ -9,6 +9,10 @@
 
 namespace ordwell::engine {
 
+// Whether a read may take a window of what follows: yes where the next read
+// is likely to go on forward, no where it is known to jump.
+enum class ReadAhead { Allowed, Never };
+
 // A table file opened for reading, letting others read and write it, and
 // refused while someone holds it exclusively. Its length is taken once, at the
 // open.
@@ -20,11 +24,13 @@ public:
 
     std::uint64_t Length() const { return length_; }
     os::FileIdentity Identity() const { return file_.Identity(); }
+    // Throws Failure.
+    os::MountKind Mount() const;
     // Fills the buffer from the offset or throws Failure (read failure).
-    void ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
+    void ReadAt(std::uint64_t offset, std::span<std::uint8_t> into, ReadAhead ahead = ReadAhead::Allowed) const;
 
 private:
-    void FillWindow(std::uint64_t offset, std::size_t needed) const;
+    void FillWindow(std::uint64_t offset, std::size_t needed, ReadAhead ahead) const;
 
     os::File file_;
     std::uint64_t length_ = 0;

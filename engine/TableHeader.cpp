@@ -21,6 +21,7 @@ constexpr std::size_t kFieldCount = 0x21;
 constexpr std::size_t kKeyFieldCount = 0x23;
 constexpr std::size_t kOldPasswordKey = 0x25;
 constexpr std::size_t kVersion = 0x39;
+constexpr std::size_t kAutoIncCounter = 0x49;
 constexpr std::size_t kFixedPartEnd = 0x58;
 // From this version on an extension header follows the fixed part.
 constexpr std::size_t kNewPasswordKey = 0x5C;
@@ -126,6 +127,9 @@ std::size_t ReadFixedPart(std::span<const std::uint8_t> fixed, std::uint64_t fil
                                    + std::to_string(descriptors) + ".");
     header.fields.resize(fieldCount);
     header.firstBlock = ReadU16(fixed, kFirstBlock);
+    header.version = fixed[kVersion];
+    header.keyFieldCount = static_cast<std::uint16_t>(keyFieldCount);
+    header.autoIncCounter = static_cast<std::int32_t>(ReadU32(fixed, kAutoIncCounter));
     return descriptors;
 }
 
@@ -147,7 +151,7 @@ void ReadFieldDescriptors(std::span<const std::uint8_t> bytes, std::size_t at, T
                                        + " to " + std::to_string(rule->maxSize) + ".");
         const unsigned recordBytes = rule->recordBytes ? rule->recordBytes : size;
         // At most 255 fields of at most 255 bytes: no overflow.
-        header.fields[i] = {rule->code, static_cast<std::uint16_t>(recordBytes), static_cast<std::uint16_t>(offset)};
+        header.fields[i] = {rule->code, static_cast<std::uint16_t>(recordBytes), static_cast<std::uint16_t>(offset), {}};
         offset += recordBytes;
     }
     if (offset != header.recordSize)
@@ -155,19 +159,23 @@ void ReadFieldDescriptors(std::span<const std::uint8_t> bytes, std::size_t at, T
                                    + std::to_string(header.recordSize) + ".");
 }
 
-// The names themselves are not needed, but a name running past the header
-// shows that the header is not what its numbers claim.
-void CheckFieldNames(std::span<const std::uint8_t> bytes, std::size_t descriptors, unsigned version,
-                     std::size_t fieldCount)
+// A name running past the header shows that the header is not what its
+// numbers claim.
+void ReadFieldNames(std::span<const std::uint8_t> bytes, std::size_t descriptors, unsigned version,
+                    TableHeader& header)
 {
     const std::size_t slot = version >= kLongNameSlotVersion ? 261 : 79;
+    const std::size_t fieldCount = header.fields.size();
     std::size_t at = descriptors + 6 * fieldCount + 4 + slot;
     for (std::size_t i = 0; i < fieldCount; ++i) {
+        const std::size_t start = at;
         while (at < bytes.size() && bytes[at] != 0)
             ++at;
         if (at >= bytes.size())
             Refuse(kCorruptHeader, "The name of field " + std::to_string(i + 1) + " runs past the end of the header at byte "
                                        + std::to_string(bytes.size()) + ".");
+        header.fields[i].name.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                                     bytes.begin() + static_cast<std::ptrdiff_t>(at));
         ++at;
     }
 }
@@ -201,7 +209,7 @@ TableHeader ReadTableHeader(const TableFile& file)
     file.ReadAt(0, bytes);
     const unsigned version = fixed[kVersion];
     ReadFieldDescriptors(bytes, descriptors, header);
-    CheckFieldNames(bytes, descriptors, version, header.fields.size());
+    ReadFieldNames(bytes, descriptors, version, header);
     header.passwordKey = ReadPasswordKey(bytes, version);
     return header;
 }

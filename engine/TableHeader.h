@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace ordwell::engine {
@@ -32,6 +33,7 @@ struct FieldLayout {
     FieldCode code;
     std::uint16_t size;    // bytes in the record
     std::uint16_t offset;  // from the start of the record
+    std::string name;      // bytes in the table's code page, as stored
 };
 
 // What the reader needs from a table's header, every number checked.
@@ -41,6 +43,11 @@ struct TableHeader {
     std::uint32_t blockSize = 0;    // 1 KiB .. 32 KiB
     std::uint16_t firstBlock = 0;   // 0: no data blocks; otherwise still unchecked
     std::uint32_t passwordKey = 0;  // 0: not encrypted
+    std::uint8_t version = 0;       // the version byte, 3 .. 12
+    std::uint16_t keyFieldCount = 0;  // the first this many fields form the primary key
+    // What the header holds at the auto-increment counter's place; in versions
+    // without that field type the same bytes count something else.
+    std::int32_t autoIncCounter = 0;
     std::vector<FieldLayout> fields;  // 1 .. 255, sizes adding up to recordSize
 };
 

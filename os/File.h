@@ -1,6 +1,7 @@
 #pragma once
 
 #include "os/FileIdentity.h"
+#include "os/MountKind.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,8 +33,10 @@ public:
     File(const File&) = delete;
 
     FileIdentity Identity() const { return identity_; }
-    // The length as of now.
-    std::uint64_t Length() const;
+    // The length when it was opened, as the system said while admitting it.
+    std::uint64_t LengthAtOpen() const { return lengthAtOpen_; }
+    // The kind of file system that holds it. Throws os::Error.
+    MountKind Mount() const;
     // Up to into.size() bytes from the offset; fewer only where the file ends.
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
     // One write; returns how many bytes the system took, which may be fewer
@@ -52,6 +55,7 @@ private:
     std::intptr_t handle_ = -1;
     Sharing sharing_;
     FileIdentity identity_;
+    std::uint64_t lengthAtOpen_ = 0;
 };
 
 namespace faults {

@@ -6,4 +6,9 @@ namespace ordwell::os {
 // fail as a write, not end the program.
 void PrepareProcess();
 
+// For programs that report on standard output: when the reader of a pipe goes
+// away, writes fail, to be noticed and acted on, instead of ending the program
+// wherever it is.
+void IgnoreBrokenPipes();
+
 }  // namespace ordwell::os

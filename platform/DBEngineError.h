@@ -24,4 +24,15 @@ private:
 // The message of an engine that could not be started.
 std::string EngineStartFailureText(std::uint16_t errorCode);
 
+// The engine could not be started, so that no table can be opened until it
+// can: its library is missing or will not load. The message is the start
+// failure's.
+class EDBEngineStartError : public EDBEngineError {
+public:
+    explicit EDBEngineStartError(std::uint16_t errorCode)
+        : EDBEngineError(errorCode, {EngineStartFailureText(errorCode)})
+    {
+    }
+};
+
 }  // namespace ordwell

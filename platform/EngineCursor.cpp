@@ -33,6 +33,20 @@ OwFieldDesc EngineCursor::Field(int index) const
     return field;
 }
 
+std::string EngineCursor::FieldName(int index) const
+{
+    const char* name = nullptr;
+    engine_.Check(engine_.Api().fieldName(cursor_, static_cast<std::uint16_t>(index), &name));
+    return name;
+}
+
+OwTableInfo EngineCursor::Table() const
+{
+    OwTableInfo table {};
+    engine_.Check(engine_.Api().describeTable(cursor_, &table));
+    return table;
+}
+
 void EngineCursor::MoveToLast()
 {
     engine_.Check(engine_.Api().moveToLast(cursor_));
@@ -42,6 +56,13 @@ std::int32_t EngineCursor::ReadInteger(int index) const
 {
     std::int32_t value = 0;
     engine_.Check(engine_.Api().readInteger(cursor_, static_cast<std::uint16_t>(index), &value));
+    return value;
+}
+
+std::int32_t EngineCursor::HighestInteger(int index) const
+{
+    std::int32_t value = 0;
+    engine_.Check(engine_.Api().highestInteger(cursor_, static_cast<std::uint16_t>(index), &value));
     return value;
 }
 

@@ -23,8 +23,11 @@ public:
     FileIdentity Identity() const;
     int FieldCount() const;
     OwFieldDesc Field(int index) const;
+    std::string FieldName(int index) const;
+    OwTableInfo Table() const;
     void MoveToLast();
     std::int32_t ReadInteger(int index) const;
+    std::int32_t HighestInteger(int index) const;
 
 private:
     const EngineLibrary& engine_;

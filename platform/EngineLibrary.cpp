@@ -11,7 +11,7 @@ namespace {
 
 [[noreturn]] void StartFailed(std::uint16_t code)
 {
-    throw EDBEngineError(code, {EngineStartFailureText(code)});
+    throw EDBEngineStartError(code);
 }
 
 std::unique_ptr<os::Library> LoadFromFirstFolder(const std::vector<std::string>& folders)

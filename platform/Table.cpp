@@ -35,6 +35,16 @@ TFieldType FieldTypeOf(const OwFieldDesc& field)
     return TFieldType::ftUnknown;
 }
 
+os::MountKind MountKindOf(const OwTableInfo& table)
+{
+    switch (table.mountKind) {
+    case OW_MOUNT_SMB: return os::MountKind::Smb;
+    case OW_MOUNT_NFS: return os::MountKind::Nfs;
+    case OW_MOUNT_FUSE: return os::MountKind::Fuse;
+    }
+    return os::MountKind::Local;
+}
+
 }  // namespace
 
 // The engine's handle on the open table.
@@ -47,6 +57,13 @@ std::int32_t TField::AsInteger() const
     if (!table_->open_)
         return 0;
     return table_->open_->cursor->ReadInteger(index_);
+}
+
+std::int32_t TField::HighestInteger() const
+{
+    if (!table_->open_)
+        return 0;
+    return table_->open_->cursor->HighestInteger(index_);
 }
 
 TTable::TTable() : TTable(Session::Default()) {}
@@ -94,23 +111,32 @@ void TTable::SetActive(bool active)
     }
     std::vector<TField> fields;
     for (int i = 0; i < cursor->FieldCount(); ++i)
-        fields.push_back(TField(*this, i, FieldTypeOf(cursor->Field(i))));
+        fields.push_back(TField(*this, i, FieldTypeOf(cursor->Field(i)), cursor->FieldName(i)));
     open_ = std::make_unique<Open>(Open {std::move(cursor)});
     fields_ = std::move(fields);
 }
 
-FileIdentity TTable::Identity() const
+EngineCursor& TTable::OpenCursor() const
 {
     if (!open_)
         throw Exception("Cannot perform this operation on a closed dataset");
-    return open_->cursor->Identity();
+    return *open_->cursor;
+}
+
+FileIdentity TTable::Identity() const
+{
+    return OpenCursor().Identity();
+}
+
+TTableHeaderInfo TTable::HeaderInfo() const
+{
+    const OwTableInfo table = OpenCursor().Table();
+    return {table.autoIncCounter, table.version, table.encrypted != 0, table.keyFieldCount, MountKindOf(table)};
 }
 
 void TTable::Last()
 {
-    if (!open_)
-        throw Exception("Cannot perform this operation on a closed dataset");
-    open_->cursor->MoveToLast();
+    OpenCursor().MoveToLast();
 }
 
 int TTable::FieldCount() const

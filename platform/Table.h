@@ -2,6 +2,8 @@
 
 #include "platform/FileIdentity.h"
 
+#include "os/MountKind.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +33,7 @@ enum class TFieldType {
     ftGraphic,
 };
 
+class EngineCursor;
 class Session;
 class TTable;
 
@@ -38,18 +41,40 @@ class TTable;
 class TField {
 public:
     TFieldType DataType() const { return dataType_; }
+    // As the table's header stores it: bytes in the table's code page.
+    const std::string& FieldName() const { return fieldName_; }
     // The current record's value as a signed 32-bit integer; 0 when there is no
     // current record or the value is blank. Throws EDBEngineError for a field
     // that holds no integer.
     std::int32_t AsInteger() const;
+    // The highest value over every record in the table's default order, a
+    // blank counting 0; 0 for a table without records. Reads every record; the
+    // current record stays. Throws EDBEngineError as AsInteger and Last do.
+    std::int32_t HighestInteger() const;
 
 private:
     friend class TTable;
-    TField(const TTable& table, int index, TFieldType type) : table_(&table), index_(index), dataType_(type) {}
+    TField(const TTable& table, int index, TFieldType type, std::string name)
+        : table_(&table), index_(index), dataType_(type), fieldName_(std::move(name))
+    {
+    }
 
     const TTable* table_;
     int index_;
     TFieldType dataType_;
+    std::string fieldName_;
+};
+
+// What an open table's header says of the table, as the engine read it.
+struct TTableHeaderInfo {
+    // The signed 32-bit value at the header's auto-increment counter, read at
+    // the open; meaningful only in a table with an auto-increment field.
+    std::int32_t autoIncCounter;
+    std::uint8_t version;  // the header's version byte
+    bool encrypted;
+    // The first this many fields form the primary key; 0 when there is none.
+    int keyFieldCount;
+    os::MountKind mount;  // of the file the engine opened
 };
 
 // A Paradox table reached by its path through the engine's default session.
@@ -78,6 +103,8 @@ public:
     // Which file the open table is, whatever became of its name since it was
     // opened. Throws Exception while closed.
     FileIdentity Identity() const;
+    // Throws Exception while closed.
+    TTableHeaderInfo HeaderInfo() const;
 
     // Makes the last record in the table's default order current (none when
     // the table is empty). Throws EDBEngineError when the table is damaged.
@@ -91,6 +118,7 @@ public:
 private:
     friend class TField;
     struct Open;  // the engine's handle and what it told us of the table
+    EngineCursor& OpenCursor() const;
 
     Session* session_;
     std::string tableName_;

@@ -2,25 +2,27 @@
 
 #include "platform/FileSearch.h"
 #include "platform/PathDelim.h"
-#include "platform/Table.h"
-#include "repair/HeaderAutoInc.h"
-
-#include <cstdint>
-#include <optional>
+#include "repair/RepairTable.h"
+#include "repair/TableFailure.h"
 
 namespace ordwell {
 namespace {
 
-const char* Repair(const std::string& path, const HeaderCounter& header, const LastRecord& last)
+// The window reads the counter before the engine opens the table, and
+// compares it with the last record.
+constexpr ExamineRules kWindowRules {CounterSource::HeaderReader, Comparison::LastRecord};
+
+const char* Result(TTable& table, const std::string& path)
 {
-    // The name led to another file between the two reads: the values cannot
-    // be compared.
-    if (last.file != header.file)
-        return kResultError;
-    // Without an auto-increment field these header bytes hold something else.
-    if (!last.autoInc || header.value >= *last.autoInc)
+    TableExamination examined;
+    try {
+        examined = ExamineTable(table, path, kWindowRules);
+    } catch (const ETableReplaced&) {
+        return kResultError;  // the values cannot be compared
+    }
+    if (examined.decision != Decision::NeedsRepair)
         return kResultOk;
-    switch (WriteHeaderAutoInc(path, *last.autoInc, last.file).result) {
+    switch (RepairTable(path, examined).result) {
     case HeaderWriteResult::Raised: return kResultFixed;
     case HeaderWriteResult::AlreadyHigh: return kResultOk;
     case HeaderWriteResult::Failed: break;
@@ -30,23 +32,6 @@ const char* Repair(const std::string& path, const HeaderCounter& header, const L
 
 }  // namespace
 
-LastRecord LastAutoInc(TTable& table, const std::string& path)
-{
-    table.SetActive(false);
-    table.SetTableName(path);
-    table.SetActive(true);
-    LastRecord last {std::nullopt, table.Identity()};
-    table.Last();
-    for (int i = 0; i < table.FieldCount(); ++i) {
-        if (table.Fields(i).DataType() == TFieldType::ftAutoInc) {
-            last.autoInc = table.Fields(i).AsInteger();
-            break;
-        }
-    }
-    table.SetActive(false);
-    return last;
-}
-
 void ScanAndRepair(const std::string& folder, TTable& table, RowSink& rows)
 {
     TSearchRec search;  // ends the search on every path
@@ -54,10 +39,7 @@ void ScanAndRepair(const std::string& folder, TTable& table, RowSink& rows)
         return;
     do {
         rows.AddRow(search.Name);
-        const std::string path = folder + PathDelim + search.Name;
-        const HeaderCounter header = ReadHeaderAutoInc(path);
-        const LastRecord last = LastAutoInc(table, path);
-        rows.SetResult(Repair(path, header, last));
+        rows.SetResult(Result(table, folder + PathDelim + search.Name));
     } while (FindNext(search) == 0);
     FindClose(search);
 }

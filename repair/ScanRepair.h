@@ -1,9 +1,7 @@
 #pragma once
 
-#include "platform/FileIdentity.h"
+#include "repair/ExamineTable.h"
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
 namespace ordwell {
@@ -22,17 +20,6 @@ public:
     virtual void AddRow(const std::string& fileName) = 0;
     virtual void SetResult(const std::string& result) = 0;
 };
-
-// What the engine read of a table: the first auto-increment field of its last
-// record (nothing when the table has no such field), and which file it was.
-struct LastRecord {
-    std::optional<std::int32_t> autoInc;
-    FileIdentity file;
-};
-
-// Opens and closes the table; a failure after the open leaves it open, and
-// the next file's close takes care of it.
-LastRecord LastAutoInc(TTable& table, const std::string& path);
 
 // Examines every *.db file of the folder in the order the file system lists
 // them: reads the header counter, reads the last record's auto-increment value

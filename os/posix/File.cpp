@@ -41,7 +41,7 @@ void LockWholeFile(int fd, short type)
 }
 
 // Everything that may refuse the open once the file is open; throws.
-FileIdentity Admit(int fd, Sharing sharing)
+struct stat Admit(int fd, Sharing sharing)
 {
     const struct stat status = StatusOf(fd);
     // Checked before any read: a read from a FIFO or a device could block
@@ -59,7 +59,7 @@ FileIdentity Admit(int fd, Sharing sharing)
         if (!posix::TakeExclusiveAccess(fd))
             throw posix::ErrnoError(EBUSY);
     }
-    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    return status;
 }
 
 }  // namespace
@@ -74,7 +74,9 @@ File::File(const std::string& path, Sharing sharing) : sharing_(sharing)
     if (fd < 0)
         throw posix::ErrnoError(errno);
     try {
-        identity_ = Admit(fd, sharing);
+        const struct stat status = Admit(fd, sharing);
+        identity_ = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+        lengthAtOpen_ = static_cast<std::uint64_t>(status.st_size);
     } catch (...) {
         if (sharing == Sharing::Exclusive)
             posix::EndExclusiveAccess(fd);
@@ -84,7 +86,8 @@ File::File(const std::string& path, Sharing sharing) : sharing_(sharing)
     handle_ = fd;
 }
 
-File::File(File&& other) noexcept : handle_(other.handle_), sharing_(other.sharing_), identity_(other.identity_)
+File::File(File&& other) noexcept
+    : handle_(other.handle_), sharing_(other.sharing_), identity_(other.identity_), lengthAtOpen_(other.lengthAtOpen_)
 {
     other.handle_ = -1;
 }
@@ -98,10 +101,6 @@ File::~File()
     ::close(Fd(handle_));
 }
 
-std::uint64_t File::Length() const
-{
-    return static_cast<std::uint64_t>(StatusOf(Fd(handle_)).st_size);
-}
 
 std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
 {

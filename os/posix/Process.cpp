@@ -9,4 +9,9 @@ void PrepareProcess()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+void IgnoreBrokenPipes()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 }  // namespace ordwell::os

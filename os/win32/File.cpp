@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <windows.h>
+#include <winnetwk.h>
 
 namespace ordwell::os {
 namespace {
@@ -53,7 +54,12 @@ Error OpenRefusal(const std::wstring& path)
 // Refuses anything but a file on a disk before the first read: a pipe, a
 // console or a device under the name could block or have effects of its own,
 // and a raw volume answers no question about files.
-FileIdentity Admit(HANDLE handle, Sharing sharing)
+struct Admitted {
+    FileIdentity identity;
+    std::uint64_t length;
+};
+
+Admitted Admit(HANDLE handle, Sharing sharing)
 {
     if (GetFileType(handle) != FILE_TYPE_DISK)
         throw NotARegularFile();
@@ -67,8 +73,9 @@ FileIdentity Admit(HANDLE handle, Sharing sharing)
     // some network shares) may grant it: asked again of the open file.
     if (sharing == Sharing::Exclusive && (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
         throw win32::SystemError(ERROR_ACCESS_DENIED);
-    return {information.dwVolumeSerialNumber,
-            static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
+    return {{information.dwVolumeSerialNumber,
+             static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow},
+            static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow};
 }
 
 }  // namespace
@@ -87,7 +94,9 @@ File::File(const std::string& path, Sharing sharing) : sharing_(sharing)
     if (handle == INVALID_HANDLE_VALUE)
         throw OpenRefusal(name);
     try {
-        identity_ = Admit(handle, sharing);
+        const Admitted admitted = Admit(handle, sharing);
+        identity_ = admitted.identity;
+        lengthAtOpen_ = admitted.length;
     } catch (...) {
         CloseHandle(handle);
         throw;
@@ -95,7 +104,8 @@ File::File(const std::string& path, Sharing sharing) : sharing_(sharing)
     handle_ = reinterpret_cast<std::intptr_t>(handle);
 }
 
-File::File(File&& other) noexcept : handle_(other.handle_), sharing_(other.sharing_), identity_(other.identity_)
+File::File(File&& other) noexcept
+    : handle_(other.handle_), sharing_(other.sharing_), identity_(other.identity_), lengthAtOpen_(other.lengthAtOpen_)
 {
     other.handle_ = -1;
 }
@@ -106,12 +116,14 @@ File::~File()
         CloseHandle(Handle(handle_));
 }
 
-std::uint64_t File::Length() const
+MountKind File::Mount() const
 {
-    LARGE_INTEGER size {};
-    if (!GetFileSizeEx(Handle(handle_), &size))
-        throw win32::LastError();
-    return static_cast<std::uint64_t>(size.QuadPart);
+    // Only a file on another machine has a remote protocol; nearly every
+    // share a Windows machine reaches is SMB.
+    FILE_REMOTE_PROTOCOL_INFO remote {};
+    if (!GetFileInformationByHandleEx(Handle(handle_), FileRemoteProtocolInfo, &remote, sizeof remote))
+        return MountKind::Local;
+    return remote.Protocol == WNNC_NET_MS_NFS ? MountKind::Nfs : MountKind::Smb;
 }
 
 std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const

@@ -1,13 +1,13 @@
 #include "engine/ErrorCodes.h"
 #include "platform/Session.h"
 #include "platform/Table.h"
+#include "repair/TableFailure.h"
 #include "tests/engine/EngineTesting.h"
+#include "tests/support/Manifest.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace ordwell {
 namespace {
@@ -19,43 +19,24 @@ struct CorpusTable {
     int autoIncField;  // -1: none
     std::string lastAutoInc;
     bool paradox;
+    std::string headerCounter;
+    std::string versionId;
+    std::string highestAutoInc;  // "-" where the blocks were not read, "none" without records
 };
 
 void PrintTo(const CorpusTable& t, std::ostream* out) { *out << t.path; }
 
-// Read when the program starts, also to list the tests while building, where a
-// clone without the corpus has no cases to give.
-std::vector<CorpusTable> ReadManifest()
+std::vector<CorpusTable> ManifestTables()
 {
-    if (!test::HaveCorpus())
-        return {};
-    std::ifstream in(test::CorpusDir() / "MANIFEST.tsv");
-    if (!in)
-        throw std::runtime_error("cannot read the corpus manifest");
-    std::string line;
-    std::getline(in, line);
-    std::vector<std::string> names;
-    for (std::istringstream header(line); std::getline(header, line, '\t');)
-        names.push_back(line);
-    const auto column = [&](const std::vector<std::string>& cells, const std::string& name) {
-        for (std::size_t i = 0; i < names.size() && i < cells.size(); ++i)
-            if (names[i] == name)
-                return cells[i];
-        throw std::runtime_error("the manifest has no column " + name);
-    };
-
     std::vector<CorpusTable> tables;
-    while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        for (std::istringstream row(line); std::getline(row, line, '\t');)
-            cells.push_back(line);
-        if (cells.empty())
-            continue;
-        const bool encrypted = column(cells, "encrypted") == "yes";
-        const std::string field = column(cells, "autoinc_field");
-        tables.push_back({column(cells, "path"), encrypted, field == "-" ? -1 : std::stoi(field),
-                          column(cells, encrypted ? "last_autoinc_pxlib" : "last_autoinc_chain"),
-                          column(cells, "expected").rfind("not a Paradox table", 0) != 0});
+    for (const test::ManifestRow& row : test::ReadManifest()) {
+        const auto cell = [&](const char* column) { return test::Cell(row, column); };
+        const bool encrypted = cell("encrypted") == "yes";
+        const std::string field = cell("autoinc_field");
+        tables.push_back({cell("path"), encrypted, field == "-" ? -1 : std::stoi(field),
+                          cell(encrypted ? "last_autoinc_pxlib" : "last_autoinc_chain"),
+                          cell("expected").rfind("not a Paradox table", 0) != 0, cell("header_counter_73"),
+                          cell("version_id"), cell("max_autoinc_chain")});
     }
     return tables;
 }
@@ -68,19 +49,32 @@ std::string TestName(const std::string& path)
     return name;
 }
 
-class Corpus : public testing::TestWithParam<CorpusTable> {};
+// A value as the manifest writes it; a table without records counts 0.
+std::int32_t ManifestValue(const std::string& text)
+{
+    return text == "none" ? 0 : std::stoi(text);
+}
+
+class Corpus : public testing::TestWithParam<CorpusTable> {
+protected:
+    void SetUp() override
+    {
+        const std::filesystem::path source = test::CorpusDir() / GetParam().path;
+        test::CopyFolder(source.parent_path(), dir_.Path());
+        path_ = dir_.File(test::PathText(source.filename()));
+        session_.SetPasswordHook([](const std::string&) { return std::optional<std::string>("123"); });
+    }
+
+    test::ScratchDir dir_;
+    std::string path_;
+    Session session_ {{test::BuiltEngineFolder()}};
+};
 
 TEST_P(Corpus, GivesTheManifestsLastAutoInc)
 {
     const CorpusTable& t = GetParam();
-    const std::filesystem::path source = test::CorpusDir() / t.path;
-    test::ScratchDir dir;
-    test::CopyFolder(source.parent_path(), dir.Path());
-    const std::string path = dir.File(test::PathText(source.filename()));
-
-    Session session({test::BuiltEngineFolder()});
-    session.SetPasswordHook([](const std::string&) { return std::optional<std::string>("123"); });
-    TTable table(session);
+    const std::string& path = path_;
+    TTable table(session_);
 
     if (!t.paradox) {
         EXPECT_EQ(test::RefusalOf([&] { LastAutoInc(table, path); }),
@@ -103,8 +97,31 @@ TEST_P(Corpus, GivesTheManifestsLastAutoInc)
     EXPECT_EQ(first, t.autoIncField);
 }
 
+TEST_P(Corpus, DescribesTheTableAsTheManifestDoes)
+{
+    const CorpusTable& t = GetParam();
+    TTable table(session_);
+    if (!t.paradox) {
+        EXPECT_THROW(ExamineTable(table, path_, {CounterSource::Engine, Comparison::Highest}), ETableFailed);
+        return;
+    }
+
+    const TableExamination examined = ExamineTable(table, path_, {CounterSource::Engine, Comparison::Highest});
+
+    EXPECT_EQ(examined.headerCounter, std::stoi(t.headerCounter));
+    EXPECT_EQ(examined.version, std::stoi(t.versionId));
+    EXPECT_EQ(examined.encrypted, t.encrypted);
+    ASSERT_EQ(examined.autoInc.has_value(), t.autoIncField >= 0);
+    if (!examined.autoInc)
+        return;
+    EXPECT_EQ(examined.autoInc->last, ManifestValue(t.lastAutoInc));
+    // Only the encrypted table leaves the highest value out; its four records
+    // hold 1 to 4.
+    EXPECT_EQ(examined.autoInc->highest, t.highestAutoInc == "-" ? 4 : ManifestValue(t.highestAutoInc));
+}
+
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Corpus);
-INSTANTIATE_TEST_SUITE_P(Manifest, Corpus, testing::ValuesIn(ReadManifest()),
+INSTANTIATE_TEST_SUITE_P(Manifest, Corpus, testing::ValuesIn(ManifestTables()),
                          [](const auto& info) { return TestName(info.param.path); });
 
 }  // namespace

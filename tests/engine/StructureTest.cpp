@@ -23,25 +23,27 @@ using Record = TableBuilder::Record;
 
 constexpr std::uint32_t kBlock2 = TableBuilder::kHeaderSize + TableBuilder::kBlockSize;
 
-// Either the value the scan reads, or the engine's refusal.
+// Either the values read, the last record's and the highest, or the engine's
+// refusal.
 struct StructureCase {
     const char* name;
     std::function<Bytes()> make;
     std::int32_t value = 0;
+    std::int32_t highest = 0;
     std::uint16_t code = engine::kSuccess;
     std::string detail;
 };
 
 void PrintTo(const StructureCase& c, std::ostream* out) { *out << c.name; }
 
-StructureCase Reads(const char* name, std::function<Bytes()> make, std::int32_t value)
+StructureCase Reads(const char* name, std::function<Bytes()> make, std::int32_t value, std::int32_t highest)
 {
-    return {name, std::move(make), value, engine::kSuccess, ""};
+    return {name, std::move(make), value, highest, engine::kSuccess, ""};
 }
 
 StructureCase Refused(const char* name, std::function<Bytes()> make, engine::ErrorCode code, std::string detail)
 {
-    return {name, std::move(make), 0, code, std::move(detail)};
+    return {name, std::move(make), 0, 0, code, std::move(detail)};
 }
 
 Bytes Truncated(Bytes bytes, std::size_t length)
@@ -94,6 +96,16 @@ Bytes OneRecord(Record record, std::vector<TableBuilder::Field> fields = {{Table
     return table.Build();
 }
 
+// Keyed tables here hold their records out of key order, which a real one
+// never does, so that the values show which records were read.
+Bytes OneBlock(std::uint16_t keyFields, std::vector<TableBuilder::Field> fields, std::vector<Record> records)
+{
+    TableBuilder table(std::move(fields));
+    table.SetKeyFields(keyFields);
+    table.AddBlock(0, 0, records);
+    return table.Build();
+}
+
 Bytes EmptiedTable()
 {
     TableBuilder table;
@@ -139,7 +151,7 @@ Bytes Patched(std::function<void(Bytes&)> patch)
 
 class TableStructure : public testing::TestWithParam<StructureCase> {};
 
-TEST_P(TableStructure, LastAutoIncOrARefusalThatSaysWhy)
+TEST_P(TableStructure, LastAndHighestAutoIncOrARefusalThatSaysWhy)
 {
     const StructureCase& c = GetParam();
     test::ScratchDir dir;
@@ -150,6 +162,10 @@ TEST_P(TableStructure, LastAutoIncOrARefusalThatSaysWhy)
 
     if (c.code == engine::kSuccess) {
         EXPECT_EQ(LastAutoInc(table, path).autoInc, c.value);
+        const TableExamination examined = ExamineTable(table, path, {CounterSource::Engine, Comparison::Highest});
+        ASSERT_TRUE(examined.autoInc.has_value());
+        EXPECT_EQ(examined.autoInc->last, c.value);
+        EXPECT_EQ(examined.autoInc->highest, c.highest);
         return;
     }
     EXPECT_EQ(test::RefusalOf([&] { LastAutoInc(table, path); }), test::TableRefusal(c.code, path, c.detail));
@@ -158,21 +174,27 @@ TEST_P(TableStructure, LastAutoIncOrARefusalThatSaysWhy)
 INSTANTIATE_TEST_SUITE_P(
     Table, TableStructure,
     testing::Values(
-        Reads("ChainOrderDiffersFromFileOrder", ChainOrderDiffersFromFileOrder, 6),
-        Reads("FreeBlockHoldsStaleHigherValues", FreeBlockHoldsStaleHigherValues, 3),
-        Reads("EmptyBlocksInsideTheChain", EmptyBlocksInsideTheChain, 3),
-        Reads("BlankValue", [] { return OneRecord({std::nullopt}); }, 0),
-        Reads("NegativeValue", [] { return OneRecord({-7}); }, -7),
+        Reads("ChainOrderDiffersFromFileOrder", ChainOrderDiffersFromFileOrder, 6, 8),
+        Reads("FreeBlockHoldsStaleHigherValues", FreeBlockHoldsStaleHigherValues, 3, 3),
+        Reads("EmptyBlocksInsideTheChain", EmptyBlocksInsideTheChain, 3, 3),
+        Reads("BlankValue", [] { return OneRecord({std::nullopt}); }, 0, 1),
+        Reads("NegativeValue", [] { return OneRecord({-7}); }, -7, 1),
         Reads("TwoAutoIncFieldsFirstCounts",
-              [] { return OneRecord({7, 99}, {{TableBuilder::kAutoInc, 4}, {TableBuilder::kAutoInc, 4}}); }, 7),
+              [] { return OneRecord({7, 99}, {{TableBuilder::kAutoInc, 4}, {TableBuilder::kAutoInc, 4}}); }, 7, 7),
         Reads("AutoIncAfterALongIntegerField",
-              [] { return OneRecord({500, 8}, {{TableBuilder::kLong, 4}, {TableBuilder::kAutoInc, 4}}); }, 8),
-        Reads("NoDataBlocks", [] { return TableBuilder().Build(); }, 0),
-        Reads("EmptiedTableStillNamingBlock1", EmptiedTable, 0),
-        Reads("LongChainInFileOrder", [] { return LongChain(Blocks(1, 100)); }, 100),
-        Reads("LongChainBackwards", [] { return LongChain(Blocks(100, 1)); }, 1),
-        Reads("LongChainJumpingBackAndForth", [] { return LongChain({1, 70, 2, 33, 32, 31, 100, 34}); }, 34),
-        Reads("LastBlockPhysicallyShort", [] { return Truncated(TwoBlocks(), kBlock2 + 6 + 3 * 14); }, 6),
+              [] { return OneRecord({500, 8}, {{TableBuilder::kLong, 4}, {TableBuilder::kAutoInc, 4}}); }, 8, 8),
+        Reads("NoDataBlocks", [] { return TableBuilder().Build(); }, 0, 0),
+        Reads("EmptiedTableStillNamingBlock1", EmptiedTable, 0, 0),
+        Reads("LongChainInFileOrder", [] { return LongChain(Blocks(1, 100)); }, 100, 100),
+        Reads("LongChainBackwards", [] { return LongChain(Blocks(100, 1)); }, 1, 100),
+        Reads("LongChainJumpingBackAndForth", [] { return LongChain({1, 70, 2, 33, 32, 31, 100, 34}); }, 34, 100),
+        Reads("LastBlockPhysicallyShort", [] { return Truncated(TwoBlocks(), kBlock2 + 6 + 3 * 14); }, 6, 6),
+        Reads("BlankCountsAsZeroAboveNegatives",
+              [] { return OneBlock(0, {{TableBuilder::kAutoInc, 4}}, {{std::nullopt}, {-5}}); }, -5, 0),
+        Reads("KeyedOnTheFieldTakesTheLastRecordAsTheHighest",
+              [] { return OneBlock(1, {{TableBuilder::kAutoInc, 4}}, {{1}, {9}, {3}}); }, 3, 3),
+        Reads("KeyedOnAnotherFieldReadsEveryRecord",
+              [] { return OneBlock(1, {{TableBuilder::kLong, 4}, {TableBuilder::kAutoInc, 4}}, {{1, 9}, {2, 3}}); }, 3, 9),
         Refused("BlockNumberOutOfRange", [] { return Chain({9, 0}); }, engine::kCorruptFile,
                 "Block 1 links to block 9, which lies beyond the 2 blocks in the file."),
         Refused("FirstBlockOutOfRange", [] { return Chain({2, 0}, 3); }, engine::kCorruptFile,

@@ -1,5 +1,7 @@
 #include "tests/support/Snapshot.h"
 
+#include <fstream>
+
 namespace ordwell::test {
 namespace {
 
@@ -48,6 +50,18 @@ Snapshot WithCounters(Snapshot files, const std::map<std::string, std::int32_t>&
             bytes.at(kCounterOffset + i) = static_cast<unsigned char>(bits >> (8 * i));
     }
     return files;
+}
+
+bool StoreCounter(const std::string& path, std::int32_t value)
+{
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    const auto bits = static_cast<std::uint32_t>(value);
+    const char bytes[4] = {static_cast<char>(bits), static_cast<char>(bits >> 8), static_cast<char>(bits >> 16),
+                           static_cast<char>(bits >> 24)};
+    file.seekp(kCounterOffset);
+    file.write(bytes, 4);
+    file.close();
+    return !file.fail();
 }
 
 }  // namespace ordwell::test

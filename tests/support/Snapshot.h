@@ -22,4 +22,8 @@ Bytes SpecialEntry();
 // The snapshot with the header counters of the named files set to the values.
 Snapshot WithCounters(Snapshot files, const std::map<std::string, std::int32_t>& counters);
 
+// Stores a header counter in place, as a program that inserts records does;
+// false when the file cannot be written.
+bool StoreCounter(const std::string& path, std::int32_t value);
+
 }  // namespace ordwell::test

@@ -66,7 +66,7 @@ Bytes TableBuilder::Build() const
 
     PutU16(bytes, 0x00, recordSize);
     PutU16(bytes, 0x02, kHeaderSize);
-    bytes[0x04] = 2;  // unkeyed
+    bytes[0x04] = keyFields_ > 0 ? 0 : 2;  // keyed : unkeyed
     bytes[0x05] = kBlockSize / 1024;
     PutU32(bytes, 0x06, records);
     PutU16(bytes, 0x0A, inUse);
@@ -74,6 +74,7 @@ Bytes TableBuilder::Build() const
     PutU16(bytes, 0x0E, firstBlock_.value_or(blocks_.empty() ? 0 : 1));
     PutU16(bytes, 0x10, static_cast<std::uint16_t>(blocks_.size()));
     PutU16(bytes, 0x21, static_cast<std::uint16_t>(fields_.size()));
+    PutU16(bytes, 0x23, keyFields_);
     PutU32(bytes, 0x25, 0xFF00FF00u);
     bytes[0x39] = 11;
     PutU16(bytes, 0x4D, firstFree == blocks_.end() ? 0 : static_cast<std::uint16_t>(firstFree - blocks_.begin() + 1));

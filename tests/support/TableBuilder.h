@@ -36,6 +36,9 @@ public:
                            bool free = false);
     // Defaults to 1 when there are blocks, else 0.
     void SetFirstBlock(std::uint16_t block) { firstBlock_ = block; }
+    // Keys the table on its first `count` fields; unkeyed by default. The
+    // records stay in the order given.
+    void SetKeyFields(std::uint16_t count) { keyFields_ = count; }
 
     std::uint16_t RecordSize() const;
     Bytes Build() const;
@@ -51,6 +54,7 @@ private:
     std::vector<Field> fields_;
     std::vector<Block> blocks_;
     std::optional<std::uint16_t> firstBlock_;
+    std::uint16_t keyFields_ = 0;
 };
 
 void PutU16(Bytes& bytes, std::size_t at, std::uint16_t value);

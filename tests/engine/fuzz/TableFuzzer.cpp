@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the engine as a table file and does what the scan
-// does with it: open, go to the last record, read the first auto-increment
-// field. Any crash, hang, leak or undefined behaviour is a finding.
+// and the command line do with it: open, describe the table and its fields, go
+// to the last record, read the first auto-increment field there and its
+// highest value over every record. Any crash, hang, leak or undefined
+// behaviour is a finding.
 
 #include "engine/EngineApi.h"
 
@@ -39,27 +41,44 @@ public:
             TouchErrorLines();
             return;
         }
-        if (api_->moveToLast(cursor) == 0)
-            ReadFirstAutoInc(cursor);
-        else
+        OwTableInfo table {};
+        if (api_->describeTable(cursor, &table) != 0)
+            std::abort();
+        const int autoInc = DescribeFields(cursor);
+        if (autoInc >= 0)
+            SaysWhyIfRefused(api_->highestInteger(cursor, static_cast<std::uint16_t>(autoInc), &value_));
+        if (api_->moveToLast(cursor) == 0) {
+            if (autoInc >= 0 && api_->readInteger(cursor, static_cast<std::uint16_t>(autoInc), &value_) != 0)
+                std::abort();
+        } else {
             TouchErrorLines();
+        }
         api_->closeTable(cursor);
     }
 
 private:
-    void ReadFirstAutoInc(OwCursor* cursor)
+    // Every field must be described and named; returns the first
+    // auto-increment field, -1 when there is none.
+    int DescribeFields(OwCursor* cursor) const
     {
+        int autoInc = -1;
         for (std::uint16_t i = 0; i < api_->fieldCount(cursor); ++i) {
             OwFieldDesc field {};
-            if (api_->describeField(cursor, i, &field) != 0)
+            const char* name = nullptr;
+            if (api_->describeField(cursor, i, &field) != 0 || api_->fieldName(cursor, i, &name) != 0)
                 std::abort();
-            if (field.subKind == OW_SUB_AUTOINC) {
-                std::int32_t value = 0;
-                if (api_->readInteger(cursor, i, &value) != 0)
-                    std::abort();
-                return;
-            }
+            if (std::strlen(name) > UINT16_MAX)
+                std::abort();  // a name lies inside the header
+            if (autoInc < 0 && field.subKind == OW_SUB_AUTOINC)
+                autoInc = i;
         }
+        return autoInc;
+    }
+
+    void SaysWhyIfRefused(OwResult result) const
+    {
+        if (result != 0)
+            TouchErrorLines();
     }
 
     // Every line of a refusal must be a readable string.
@@ -77,6 +96,7 @@ private:
     int fd_;
     OwSession* session_ = nullptr;
     std::string path_;
+    std::int32_t value_ = 0;
 };
 
 }  // namespace

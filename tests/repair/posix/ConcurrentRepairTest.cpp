@@ -44,19 +44,6 @@ bool InAnotherProcess(const std::function<bool()>& action)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// What a program that inserts records does to the counter.
-bool StoreCounter(const std::string& path, std::int32_t value)
-{
-    const int fd = open(path.c_str(), O_WRONLY);
-    if (fd < 0)
-        return false;
-    const auto bits = static_cast<std::uint32_t>(value);
-    const unsigned char bytes[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-                                    static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
-    const bool stored = pwrite(fd, bytes, 4, kHeaderAutoIncOffset) == 4;
-    return close(fd) == 0 && stored;
-}
-
 class ConcurrentRepair : public testing::Test {
 protected:
     void SetUp() override
@@ -132,7 +119,7 @@ TEST_P(BeforeTheWrite, WritesOnlyTheCheckedFileAndNeverLowersItsCounter)
     };
     const auto raisedTo = [&](std::int32_t raised) {
         folderAfter = WithCounters(tableBefore_, {{kTable, std::max(raised, kLastValue)}});
-        return [this, raised] { ASSERT_TRUE(InAnotherProcess([&] { return StoreCounter(Table(), raised); })); };
+        return [this, raised] { ASSERT_TRUE(InAnotherProcess([&] { return test::StoreCounter(Table(), raised); })); };
     };
     // Another table, whose own counter is far below its last value.
     const auto otherTable = test::CorpusDir() / "broken" / "Daterate_counter-0" / "Daterate.DB";

@@ -1,0 +1,157 @@
+#include "cli/Arguments.h"
+
+namespace ordwell::cli {
+namespace {
+
+struct Switch {
+    char letter;  // 0: none
+    std::string_view name;
+    bool Options::*flag;  // null for --help and --version
+    Request::Kind kind;
+};
+
+constexpr Switch kSwitches[] = {
+    {'r', "recursive", &Options::recursive, Request::Kind::Run},
+    {0, "follow", &Options::follow, Request::Kind::Run},
+    {'q', "quiet", &Options::quiet, Request::Kind::Run},
+    {0, "allow-network", &Options::allowNetwork, Request::Kind::Run},
+    {0, "last-only", &Options::lastOnly, Request::Kind::Run},
+    {'h', "help", nullptr, Request::Kind::Help},
+    {'V', "version", nullptr, Request::Kind::Version},
+};
+
+class Parser {
+public:
+    void Switched(char letter, std::string_view name)
+    {
+        for (const Switch& known : kSwitches) {
+            if (letter ? known.letter != letter : known.name != name)
+                continue;
+            if (known.flag)
+                request_.options.*known.flag = true;
+            else if (request_.kind == Request::Kind::Run)
+                request_.kind = known.kind;
+            return;
+        }
+        throw EUsage(letter ? std::string("unknown option '-") + letter + "'"
+                            : "unknown option '--" + std::string(name) + "'");
+    }
+
+    void Valued(std::string_view name, const std::string& value)
+    {
+        if (name == "password-file") {
+            request_.options.passwordFile = value;
+            return;
+        }
+        if (value == "text")
+            request_.options.format = Format::Text;
+        else if (value == "json")
+            request_.options.format = Format::Json;
+        else if (value == "tsv")
+            request_.options.format = Format::Tsv;
+        else
+            throw EUsage("unknown format '" + value + "': give text, json or tsv");
+    }
+
+    void Word(const std::string& word)
+    {
+        if (command_)
+            request_.options.paths.push_back(word);
+        else
+            command_ = word;
+    }
+
+    Request Finish()
+    {
+        if (request_.kind != Request::Kind::Run)
+            return request_;
+        if (!command_)
+            throw EUsage("no command given: check or repair");
+        if (*command_ == "check")
+            request_.options.command = Command::Check;
+        else if (*command_ == "repair")
+            request_.options.command = Command::Repair;
+        else
+            throw EUsage("unknown command '" + *command_ + "': give check or repair");
+        if (request_.options.paths.empty())
+            throw EUsage("no folder or table given");
+        return request_;
+    }
+
+private:
+    Request request_;
+    std::optional<std::string> command_;
+};
+
+bool TakesValue(std::string_view name)
+{
+    return name == "format" || name == "password-file";
+}
+
+}  // namespace
+
+Request ParseArguments(std::span<const std::string> arguments)
+{
+    Parser parser;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--") {
+            for (++i; i < arguments.size(); ++i)
+                parser.Word(arguments[i]);
+            break;
+        }
+        if (argument.starts_with("--")) {
+            const std::size_t equals = argument.find('=');
+            const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+            if (name == "password")
+                throw EUsage("passwords are not taken on the command line, where others can read them: "
+                             "use --password-file or answer the prompt");
+            if (!TakesValue(name)) {
+                if (equals != std::string::npos)
+                    throw EUsage("option '--" + name + "' takes no value");
+                parser.Switched(0, name);
+            } else if (equals != std::string::npos) {
+                parser.Valued(name, argument.substr(equals + 1));
+            } else if (i + 1 < arguments.size()) {
+                parser.Valued(name, arguments[++i]);
+            } else {
+                throw EUsage("option '--" + name + "' needs a value");
+            }
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            for (char letter : argument.substr(1))
+                parser.Switched(letter, {});
+        } else {
+            parser.Word(argument);
+        }
+    }
+    return parser.Finish();
+}
+
+std::string HelpText()
+{
+    return R"(Usage: ordwell-cli check [OPTION]... PATH...
+       ordwell-cli repair [OPTION]... PATH...
+Check or repair the auto-increment counter in the header of Paradox tables.
+
+A PATH is a folder, whose *.db tables are examined, or one table.
+check reads only and never opens a table for writing; repair raises each
+counter that check would say needs repair, and writes nothing else.
+
+  -r, --recursive         examine subfolders too
+      --follow            follow symbolic links to folders while recursing
+      --last-only         compare with the last record, not the highest value
+      --allow-network     let repair write on SMB/CIFS, NFS and FUSE mounts
+      --password-file FILE
+                          passwords for encrypted tables, one per line
+      --format FORMAT     text (the default), json or tsv
+  -q, --quiet             no progress display
+  -h, --help              show this help and exit
+  -V, --version           show the version and exit
+
+Exit status: 0 nothing wrong, 1 problems found and all repaired, 4 problems
+left, 8 operational error, 16 usage error, 32 interrupted; they add up.
+See ordwell-cli(1).
+)";
+}
+
+}  // namespace ordwell::cli

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ordwell::cli {
+
+enum class Command { Check, Repair };
+enum class Format { Text, Json, Tsv };
+
+struct Options {
+    Command command = Command::Check;
+    std::vector<std::string> paths;
+    bool recursive = false;
+    bool follow = false;
+    bool quiet = false;
+    bool allowNetwork = false;
+    bool lastOnly = false;
+    Format format = Format::Text;
+    std::optional<std::string> passwordFile;
+};
+
+// What the command line asks for.
+struct Request {
+    enum class Kind { Run, Help, Version } kind = Kind::Run;
+    Options options;
+};
+
+// The command line is not one the program takes; the message says why.
+class EUsage : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The arguments after the program's name. Options may come before and after
+// the command and the paths; "--" ends them. Throws EUsage.
+Request ParseArguments(std::span<const std::string> arguments);
+
+// What --help prints.
+std::string HelpText();
+
+}  // namespace ordwell::cli

@@ -1,0 +1,147 @@
+#include "cli/ByteText.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace ordwell::cli {
+namespace {
+
+// Calls onChar(codePoint, bytes) for each well-formed UTF-8 sequence and
+// onByte(byte) for each byte that is not part of one: overlong forms,
+// surrogates and values past U+10FFFF count as not UTF-8.
+template <typename OnChar, typename OnByte>
+void Decode(std::string_view bytes, OnChar onChar, OnByte onByte)
+{
+    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    for (std::size_t i = 0; i < bytes.size();) {
+        const unsigned char lead = byteAt(i);
+        std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                           : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+        char32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k >= bytes.size() || (byteAt(i + k) & 0xC0) != 0x80) {
+                length = 0;
+                break;
+            }
+            code = code << 6 | (byteAt(i + k) & 0x3F);
+        }
+        const bool shortest = length < 3 || (length == 3 ? code >= 0x800 : code >= 0x10000);
+        if (length == 0 || !shortest || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+            onByte(lead);
+            ++i;
+            continue;
+        }
+        onChar(code, bytes.substr(i, length));
+        i += length;
+    }
+}
+
+// Printable ASCII but for the characters a form escapes: such text is shown
+// as it is, by far the common case.
+bool PlainAscii(std::string_view bytes, std::string_view escaped)
+{
+    for (char c : bytes)
+        if (c < 0x20 || c > 0x7E || escaped.find(c) != std::string_view::npos)
+            return false;
+    return true;
+}
+
+std::string Hex(const char* format, unsigned value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+}  // namespace
+
+bool IsUtf8(std::string_view bytes)
+{
+    bool valid = true;
+    Decode(bytes, [](char32_t, std::string_view) {}, [&](unsigned char) { valid = false; });
+    return valid;
+}
+
+std::string TerminalText(std::string_view bytes)
+{
+    if (PlainAscii(bytes, "\\"))
+        return std::string(bytes);
+    std::string text;
+    Decode(
+        bytes,
+        [&](char32_t code, std::string_view sequence) {
+            if (code == '\\')
+                text += "\\\\";
+            else if (code < 0x20 || code == 0x7F)
+                text += Hex("\\x%02X", code);
+            else if (code >= 0x80 && code <= 0x9F)
+                for (unsigned char byte : sequence)
+                    text += Hex("\\x%02X", byte);
+            else
+                text += sequence;
+        },
+        [&](unsigned char byte) { text += Hex("\\x%02X", byte); });
+    return text;
+}
+
+std::string JsonString(std::string_view bytes)
+{
+    if (PlainAscii(bytes, "\"\\"))
+        return "\"" + std::string(bytes) + "\"";
+    std::string json = "\"";
+    Decode(
+        bytes,
+        [&](char32_t code, std::string_view sequence) {
+            switch (code) {
+            case '"': json += "\\\""; break;
+            case '\\': json += "\\\\"; break;
+            case '\n': json += "\\n"; break;
+            case '\t': json += "\\t"; break;
+            default:
+                if (code < 0x20 || code == 0x7F)
+                    json += Hex("\\u%04x", code);
+                else
+                    json += sequence;
+            }
+        },
+        [&](unsigned char) { json += "\xEF\xBF\xBD"; });
+    return json + "\"";
+}
+
+std::string Base64(std::string_view bytes)
+{
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t left = bytes.size() - i;
+        std::uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
+        if (left > 1)
+            group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        if (left > 2)
+            group |= static_cast<unsigned char>(bytes[i + 2]);
+        text += kDigits[group >> 18 & 63];
+        text += kDigits[group >> 12 & 63];
+        text += left > 1 ? kDigits[group >> 6 & 63] : '=';
+        text += left > 2 ? kDigits[group & 63] : '=';
+    }
+    return text;
+}
+
+std::string TsvCell(std::string_view bytes)
+{
+    if (bytes.find_first_of("\\\t\n\r") == std::string_view::npos)
+        return std::string(bytes);
+    std::string cell;
+    for (char c : bytes) {
+        switch (c) {
+        case '\\': cell += "\\\\"; break;
+        case '\t': cell += "\\t"; break;
+        case '\n': cell += "\\n"; break;
+        case '\r': cell += "\\r"; break;
+        default: cell += c;
+        }
+    }
+    return cell;
+}
+
+}  // namespace ordwell::cli

@@ -1,0 +1,111 @@
+#include "cli/CommandLine.h"
+
+#include "cli/ByteText.h"
+#include "cli/ExitCodes.h"
+#include "cli/Passwords.h"
+#include "cli/Progress.h"
+#include "cli/Report.h"
+#include "cli/Run.h"
+#include "os/Error.h"
+#include "os/Interrupts.h"
+#include "os/PathStatus.h"
+#include "os/Process.h"
+#include "os/Terminal.h"
+#include "platform/Session.h"
+#include "platform/Table.h"
+
+namespace ordwell::cli {
+namespace {
+
+constexpr char kProgram[] = "ordwell-cli";
+
+// Every path must be there before any table is examined: a mistyped one
+// stops the run before it starts, not halfway.
+bool AllPathsExist(const std::vector<std::string>& paths, std::ostream& err)
+{
+    bool all = true;
+    for (const std::string& path : paths) {
+        std::string problem;
+        try {
+            if (os::StatusOf(path).kind == os::PathKind::Missing)
+                problem = "No such file or folder";
+        } catch (const os::Error& error) {
+            problem = error.what();
+        }
+        if (!problem.empty()) {
+            err << kProgram << ": " << TerminalText(path) << ": " << problem << '\n';
+            all = false;
+        }
+    }
+    return all;
+}
+
+int Run(const Options& options, std::ostream& out, std::ostream& err)
+{
+    os::IgnoreBrokenPipes();
+    os::CatchInterrupts();
+    std::deque<std::string> passwords;
+    if (options.passwordFile) {
+        try {
+            passwords = ReadPasswordFile(*options.passwordFile);
+        } catch (const std::runtime_error& error) {
+            err << kProgram << ": " << error.what() << '\n';
+            return kExitOperational;
+        }
+    }
+    if (!AllPathsExist(options.paths, err))
+        return kExitOperational;
+
+    const bool progressOn = !options.quiet && os::IsTerminal(os::StandardStream::Error);
+    Progress progress(progressOn, err, os::TerminalColumns(os::StandardStream::Error).value_or(80));
+    PasswordSource source(std::move(passwords), os::IsTerminal(os::StandardStream::Input), err);
+    Session::Default().SetPasswordHook([&](const std::string& path) {
+        progress.Clear();  // a prompt may follow on the same terminal
+        return source.Next(path);
+    });
+    const std::unique_ptr<Report> report = MakeReport(options.format, out);
+
+    const Walk walk = FindTables(options.paths, {options.recursive, options.follow});
+    TTable table;
+    Totals totals = RunTables(walk.items,
+                              {options.command, options.lastOnly, options.allowNetwork,
+                               os::IsTerminal(os::StandardStream::Output)},
+                              table, *report, progress, out);
+    table.SetActive(false);
+    Session::Default().SetPasswordHook(nullptr);
+    progress.Clear();
+    if (walk.interrupted) {
+        totals.interrupted = true;
+        totals.exitCode |= kExitInterrupted;
+    }
+    report->Summary(totals);
+    out.flush();
+    if (totals.stoppedBy)
+        err << kProgram << ": " << TerminalText(*totals.stoppedBy) << '\n';
+    if (!out) {
+        err << kProgram << ": the report could not be written\n";
+        totals.exitCode |= kExitOperational;
+    }
+    return totals.exitCode;
+}
+
+}  // namespace
+
+int RunCommandLine(std::span<const std::string> arguments, std::ostream& out, std::ostream& err)
+{
+    Request request;
+    try {
+        request = ParseArguments(arguments);
+    } catch (const EUsage& usage) {
+        err << kProgram << ": " << TerminalText(usage.what()) << "\nTry '" << kProgram << " --help' for more.\n";
+        return kExitUsage;
+    }
+    switch (request.kind) {
+    case Request::Kind::Help: out << HelpText(); return kExitOk;
+    case Request::Kind::Version: out << kProgram << ' ' << ORDWELL_VERSION << '\n'; return kExitOk;
+    case Request::Kind::Run: break;
+    }
+    return Run(request.options, out, err);
+}
+
+}  // namespace ordwell::cli

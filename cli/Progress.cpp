@@ -1,0 +1,57 @@
+#include "cli/Progress.h"
+
+#include "cli/ByteText.h"
+
+namespace ordwell::cli {
+namespace {
+
+constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
+// Back to the start of the line, and erase to its end.
+constexpr char kEraseLine[] = "\r\x1b[K";
+
+// The last `width` bytes of the text, not cutting a UTF-8 sequence; columns
+// are counted as bytes, which errs on the short side.
+std::string Tail(const std::string& text, std::size_t width)
+{
+    if (text.size() <= width)
+        return text;
+    std::size_t start = text.size() - width;
+    while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        ++start;
+    return text.substr(start);
+}
+
+}  // namespace
+
+Progress::Progress(bool on, std::ostream& terminal, int columns)
+    : on_(on), terminal_(terminal), columns_(columns > 1 ? static_cast<std::size_t>(columns) : 80)
+{
+}
+
+Progress::~Progress()
+{
+    Clear();
+}
+
+void Progress::Show(std::size_t done, std::size_t found, const std::string& path)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!on_ || (shown_ && now - last_ < kRedrawEvery))
+        return;
+    last_ = now;
+    const std::string counts = "[" + std::to_string(done) + "/" + std::to_string(found) + "] ";
+    // One column short of the width, so that the line never wraps.
+    const std::size_t room = columns_ - 1 > counts.size() ? columns_ - 1 - counts.size() : 0;
+    terminal_ << kEraseLine << counts << Tail(TerminalText(path), room) << std::flush;
+    shown_ = true;
+}
+
+void Progress::Clear()
+{
+    if (!shown_)
+        return;
+    terminal_ << kEraseLine << std::flush;
+    shown_ = false;
+}
+
+}  // namespace ordwell::cli

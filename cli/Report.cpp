@@ -1,0 +1,183 @@
+#include "cli/Report.h"
+
+#include "cli/ByteText.h"
+
+#include <string_view>
+#include <vector>
+
+namespace ordwell::cli {
+namespace {
+
+std::string Number(const std::optional<std::int32_t>& value, const std::string& none)
+{
+    return value ? std::to_string(*value) : none;
+}
+
+// For people: one line each, every byte that could upset a terminal escaped.
+class TextReport : public Report {
+public:
+    explicit TextReport(std::ostream& out) : out_(out) {}
+
+    void Line(const TableLine& line) override
+    {
+        out_ << TerminalText(line.path) << ": " << Words(line.outcome);
+        std::vector<std::string> details;
+        const auto add = [&](const char* label, const std::optional<std::int32_t>& value) {
+            if (value)
+                details.push_back(label + std::to_string(*value));
+        };
+        add("counter ", line.counter);
+        add("last ", line.last);
+        add("highest ", line.highest);
+        add("new ", line.newCounter);
+        if (line.mount && *line.mount != os::MountKind::Local)
+            details.push_back(std::string("on ") + MountDescription(*line.mount));
+        if (!details.empty()) {
+            out_ << " (" << details.front();
+            for (auto detail = details.begin() + 1; detail != details.end(); ++detail)
+                out_ << ", " << *detail;
+            out_ << ")";
+        }
+        if (!line.message.empty())
+            out_ << ": " << OneLine(line.message);
+        out_ << '\n';
+    }
+
+    void Summary(const Totals& totals) override
+    {
+        out_ << totals.Tables() << (totals.Tables() == 1 ? " table" : " tables");
+        const std::pair<std::size_t, const char*> parts[] = {
+            {totals.ok, "ok"},
+            {totals.needsRepair, "need repair"},
+            {totals.repaired, "repaired"},
+            {totals.notRepaired, "not repaired"},
+            {totals.noAutoInc, "without an auto-increment field"},
+            {totals.failed, "could not be read"},
+        };
+        const char* separator = ": ";
+        for (const auto& [count, words] : parts) {
+            if (count == 0)
+                continue;
+            out_ << separator << count << ' ' << words;
+            separator = ", ";
+        }
+        out_ << ".\n";
+        if (totals.interrupted)
+            out_ << "Interrupted: the tables after these were not examined.\n";
+        if (totals.stoppedBy)
+            out_ << "Stopped: " << OneLine(*totals.stoppedBy) << '\n';
+    }
+
+private:
+    static const char* Words(Outcome outcome)
+    {
+        switch (outcome) {
+        case Outcome::Ok: return "ok";
+        case Outcome::NeedsRepair: return "needs repair";
+        case Outcome::Repaired: return "repaired";
+        case Outcome::NotRepaired: return "not repaired";
+        case Outcome::NoAutoInc: return "no auto-increment field";
+        case Outcome::Failed: break;
+        }
+        return "error";
+    }
+
+    // The lines of an engine message, kept on one line of the report.
+    static std::string OneLine(const std::string& message)
+    {
+        std::string text;
+        for (char c : message)
+            text += c == '\n' ? std::string("; ") : std::string(1, c);
+        return TerminalText(text);
+    }
+
+    std::ostream& out_;
+};
+
+// One JSON object per line: one per table, then the summary. A name that is
+// not UTF-8 is shown with U+FFFD and given exactly in base64 beside it.
+class JsonReport : public Report {
+public:
+    explicit JsonReport(std::ostream& out) : out_(out) {}
+
+    void Line(const TableLine& line) override
+    {
+        out_ << "{\"type\":" << (line.folder ? "\"folder\"" : "\"table\"");
+        Bytes("path", line.path);
+        out_ << ",\"result\":\"" << OutcomeWord(line.outcome) << '"';
+        Integer("counter", line.counter);
+        Integer("last", line.last);
+        Integer("highest", line.highest);
+        Integer("new", line.newCounter);
+        if (line.field)
+            Bytes("field", *line.field);
+        else
+            out_ << ",\"field\":null";
+        out_ << ",\"version\":" << (line.version ? "\"" + VersionName(*line.version) + "\"" : "null");
+        out_ << ",\"encrypted\":" << (line.encrypted ? (*line.encrypted ? "true" : "false") : "null");
+        out_ << ",\"mount\":" << (line.mount ? std::string("\"") + MountWord(*line.mount) + "\"" : "null");
+        out_ << ",\"message\":" << (line.message.empty() ? "null" : JsonString(line.message)) << "}\n";
+    }
+
+    void Summary(const Totals& totals) override
+    {
+        out_ << "{\"type\":\"summary\",\"tables\":" << totals.Tables() << ",\"ok\":" << totals.ok
+             << ",\"needs_repair\":" << totals.needsRepair << ",\"repaired\":" << totals.repaired
+             << ",\"not_repaired\":" << totals.notRepaired << ",\"no_autoinc\":" << totals.noAutoInc
+             << ",\"errors\":" << totals.failed << ",\"interrupted\":" << (totals.interrupted ? "true" : "false")
+             << ",\"stopped_by\":" << (totals.stoppedBy ? JsonString(*totals.stoppedBy) : "null")
+             << ",\"exit_code\":" << totals.exitCode << "}\n";
+    }
+
+private:
+    void Bytes(const char* key, const std::string& bytes)
+    {
+        out_ << ",\"" << key << "\":" << JsonString(bytes);
+        if (!IsUtf8(bytes))
+            out_ << ",\"" << key << "_base64\":\"" << Base64(bytes) << '"';
+    }
+
+    void Integer(const char* key, const std::optional<std::int32_t>& value)
+    {
+        out_ << ",\"" << key << "\":" << Number(value, "null");
+    }
+
+    std::ostream& out_;
+};
+
+// A header line, then one row per table; no summary.
+class TsvReport : public Report {
+public:
+    explicit TsvReport(std::ostream& out) : out_(out)
+    {
+        out_ << "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage\n";
+    }
+
+    void Line(const TableLine& line) override
+    {
+        out_ << TsvCell(line.path) << '\t' << OutcomeWord(line.outcome) << '\t' << Number(line.counter, "") << '\t'
+             << Number(line.last, "") << '\t' << Number(line.highest, "") << '\t' << Number(line.newCounter, "")
+             << '\t' << TsvCell(line.field.value_or("")) << '\t' << (line.version ? VersionName(*line.version) : "")
+             << '\t' << (line.encrypted ? (*line.encrypted ? "yes" : "no") : "") << '\t'
+             << (line.mount ? MountWord(*line.mount) : "") << '\t' << TsvCell(line.message) << '\n';
+    }
+
+    void Summary(const Totals&) override {}
+
+private:
+    std::ostream& out_;
+};
+
+}  // namespace
+
+std::unique_ptr<Report> MakeReport(Format format, std::ostream& out)
+{
+    switch (format) {
+    case Format::Json: return std::make_unique<JsonReport>(out);
+    case Format::Tsv: return std::make_unique<TsvReport>(out);
+    case Format::Text: break;
+    }
+    return std::make_unique<TextReport>(out);
+}
+
+}  // namespace ordwell::cli

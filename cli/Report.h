@@ -1,0 +1,22 @@
+#pragma once
+
+#include "cli/Arguments.h"
+#include "cli/TableLine.h"
+
+#include <memory>
+#include <ostream>
+
+namespace ordwell::cli {
+
+// The report on standard output, in one of its forms: a line per table as it
+// is done, then a summary.
+class Report {
+public:
+    virtual ~Report() = default;
+    virtual void Line(const TableLine& line) = 0;
+    virtual void Summary(const Totals& totals) = 0;
+};
+
+std::unique_ptr<Report> MakeReport(Format format, std::ostream& out);
+
+}  // namespace ordwell::cli

@@ -1,0 +1,163 @@
+#include "cli/Run.h"
+
+#include "cli/ExitCodes.h"
+#include "cli/Progress.h"
+#include "cli/Report.h"
+#include "os/Interrupts.h"
+#include "repair/RepairTable.h"
+#include "repair/TableFailure.h"
+
+namespace ordwell::cli {
+namespace {
+
+std::string NetworkRefusal(os::MountKind mount)
+{
+    return "Not written: the table lies on " + std::string(MountDescription(mount))
+           + ", where this system cannot see whether other programs, here or on other machines, have it open. "
+             "Repair it on the server, or give --allow-network when no program uses the folder.";
+}
+
+class TableRun {
+public:
+    TableRun(const RunSettings& settings, TTable& table) : settings_(settings), table_(table) {}
+
+    // The line for one table; nothing when an interruption cut its
+    // examination short, so that it counts as not done.
+    std::optional<TableLine> Examine(const std::string& path)
+    {
+        TableLine line;
+        line.path = path;
+        TableExamination examined;
+        try {
+            examined = ExamineTable(table_, path, Rules());
+        } catch (const ETableFailed& failure) {
+            if (os::InterruptRequested())
+                return std::nullopt;  // a prompt given up on the interruption
+            line.message = failure.Message();
+            return line;
+        }
+        Describe(examined, line);
+        if (examined.decision == Decision::NeedsRepair) {
+            if (settings_.command == Command::Check) {
+                line.outcome = Outcome::NeedsRepair;
+                line.newCounter = examined.target;
+            } else {
+                Repair(path, examined, line);
+            }
+        }
+        return line;
+    }
+
+private:
+    ExamineRules Rules() const
+    {
+        return {CounterSource::Engine, settings_.lastOnly ? Comparison::LastRecord : Comparison::Highest};
+    }
+
+    static void Describe(const TableExamination& examined, TableLine& line)
+    {
+        line.version = examined.version;
+        line.encrypted = examined.encrypted;
+        line.mount = examined.mount;
+        if (!examined.autoInc) {
+            // The header bytes hold something else then.
+            line.outcome = Outcome::NoAutoInc;
+            return;
+        }
+        line.outcome = Outcome::Ok;
+        line.counter = examined.headerCounter;
+        line.field = examined.autoInc->fieldName;
+        line.last = examined.autoInc->last;
+        line.highest = examined.autoInc->highest;
+    }
+
+    void Repair(const std::string& path, const TableExamination& examined, TableLine& line) const
+    {
+        line.outcome = Outcome::NotRepaired;
+        if (examined.mount != os::MountKind::Local && !settings_.allowNetwork) {
+            line.message = NetworkRefusal(examined.mount);
+            return;
+        }
+        try {
+            const TableRepair repair = RepairTable(path, examined);
+            line.counter = repair.oldCounter;
+            line.newCounter = repair.newCounter;
+            switch (repair.result) {
+            case HeaderWriteResult::Raised: line.outcome = Outcome::Repaired; break;
+            case HeaderWriteResult::AlreadyHigh:
+                line.outcome = Outcome::Ok;
+                line.newCounter.reset();
+                line.message = "Another program raised the counter meanwhile.";
+                break;
+            case HeaderWriteResult::Failed: line.message = repair.failure; break;
+            }
+        } catch (const ETableFailed& failure) {
+            line.message = failure.Message();
+        }
+    }
+
+    const RunSettings& settings_;
+    TTable& table_;
+};
+
+void Count(const TableLine& line, Totals& totals)
+{
+    switch (line.outcome) {
+    case Outcome::Ok: ++totals.ok; break;
+    case Outcome::NeedsRepair: ++totals.needsRepair; break;
+    case Outcome::Repaired: ++totals.repaired; break;
+    case Outcome::NotRepaired: ++totals.notRepaired; break;
+    case Outcome::NoAutoInc: ++totals.noAutoInc; break;
+    case Outcome::Failed: ++totals.failed; break;
+    }
+}
+
+}  // namespace
+
+Totals RunTables(const std::vector<WalkItem>& items, const RunSettings& settings, TTable& table, Report& report,
+                 Progress& progress, std::ostream& out)
+{
+    Totals totals;
+    TableRun run(settings, table);
+    for (std::size_t done = 0; done < items.size(); ++done) {
+        if (os::InterruptRequested()) {
+            totals.interrupted = true;
+            break;
+        }
+        const WalkItem& item = items[done];
+        progress.Show(done, items.size(), item.path);
+        std::optional<TableLine> line;
+        if (item.listingFailure) {
+            line.emplace();
+            line->path = item.path;
+            line->folder = true;
+            line->message = "The folder cannot be listed: " + *item.listingFailure + ".";
+        } else {
+            try {
+                line = run.Examine(item.path);
+            } catch (const EEnvironmentFailed& failure) {
+                totals.stoppedBy = failure.Message();
+                break;
+            }
+        }
+        if (!line) {
+            totals.interrupted = true;
+            break;
+        }
+        Count(*line, totals);
+        if (settings.outputIsTerminal)
+            progress.Clear();
+        report.Line(*line);
+        // A repair's line is its record of what changed: out before the next.
+        if (settings.command == Command::Repair)
+            out.flush();
+        if (!out) {
+            totals.stoppedBy = "The report could not be written.";
+            break;
+        }
+    }
+    totals.exitCode = ExitCodeOf(totals);
+    return totals;
+}
+
+}  // namespace ordwell::cli

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "cli/Arguments.h"
+#include "cli/TableLine.h"
+#include "cli/TableWalk.h"
+
+#include <vector>
+
+namespace ordwell {
+class TTable;
+}
+
+namespace ordwell::cli {
+
+class Progress;
+class Report;
+
+struct RunSettings {
+    Command command;
+    bool lastOnly;
+    bool allowNetwork;
+    bool outputIsTerminal;  // the progress line must make way for report lines
+};
+
+// Examines each item, repairs where the command says so, and reports each as
+// it is done. Stops before the next table when an interruption is requested,
+// when the engine cannot start, or when the report can no longer be written.
+// The totals carry the exit code of what happened in the run.
+Totals RunTables(const std::vector<WalkItem>& items, const RunSettings& settings, TTable& table, Report& report,
+                 Progress& progress, std::ostream& out);
+
+}  // namespace ordwell::cli

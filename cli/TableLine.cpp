@@ -1,0 +1,53 @@
+#include "cli/TableLine.h"
+
+namespace ordwell::cli {
+
+const char* OutcomeWord(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Ok: return "ok";
+    case Outcome::NeedsRepair: return "needs-repair";
+    case Outcome::Repaired: return "repaired";
+    case Outcome::NotRepaired: return "not-repaired";
+    case Outcome::NoAutoInc: return "no-autoinc";
+    case Outcome::Failed: break;
+    }
+    return "error";
+}
+
+const char* MountWord(os::MountKind mount)
+{
+    switch (mount) {
+    case os::MountKind::Local: return "local";
+    case os::MountKind::Smb: return "smb";
+    case os::MountKind::Nfs: return "nfs";
+    case os::MountKind::Fuse: break;
+    }
+    return "fuse";
+}
+
+const char* MountDescription(os::MountKind mount)
+{
+    switch (mount) {
+    case os::MountKind::Smb: return "an SMB/CIFS share";
+    case os::MountKind::Nfs: return "an NFS mount";
+    case os::MountKind::Fuse: return "a FUSE mount";
+    case os::MountKind::Local: break;
+    }
+    return "a local file system";
+}
+
+std::string VersionName(std::uint8_t version)
+{
+    if (version == 3)
+        return "3.0";
+    if (version == 4)
+        return "3.5";
+    if (version <= 9)
+        return "4.x";
+    if (version <= 11)
+        return "5.x";
+    return "7.x";
+}
+
+}  // namespace ordwell::cli

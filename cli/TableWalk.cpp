@@ -1,0 +1,115 @@
+#include "cli/TableWalk.h"
+
+#include "os/Directory.h"
+#include "os/Error.h"
+#include "os/Interrupts.h"
+#include "os/PathStatus.h"
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+namespace ordwell::cli {
+namespace {
+
+// The search pattern *.db, whatever the letter case.
+bool IsTableName(const std::string& name)
+{
+    if (name.size() < 3)
+        return false;
+    const std::string end = name.substr(name.size() - 3);
+    return end[0] == '.' && (end[1] == 'd' || end[1] == 'D') && (end[2] == 'b' || end[2] == 'B');
+}
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    return folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
+struct Listing {
+    std::vector<std::string> tables;
+    std::vector<std::string> folders;
+};
+
+Listing List(const std::string& folder)
+{
+    Listing listing;
+    os::Directory directory(folder);
+    while (const std::optional<os::DirectoryEntry> entry = directory.Next()) {
+        if (entry->hidden || entry->system)
+            continue;
+        if (entry->directory)
+            listing.folders.push_back(entry->name);
+        else if (IsTableName(entry->name))
+            listing.tables.push_back(entry->name);
+    }
+    std::sort(listing.tables.begin(), listing.tables.end());
+    std::sort(listing.folders.begin(), listing.folders.end());
+    return listing;
+}
+
+class Walker {
+public:
+    explicit Walker(WalkRules rules) : rules_(rules) {}
+
+    void Path(const std::string& path)
+    {
+        const os::PathStatus status = os::StatusOf(path);
+        if (status.kind == os::PathKind::Folder)
+            Folder(path, status.identity);
+        else
+            walk_.items.push_back({path, std::nullopt});
+    }
+
+    Walk Done() { return std::move(walk_); }
+
+private:
+    void Folder(const std::string& folder, const os::FileIdentity& identity)
+    {
+        if (walk_.interrupted || !visited_.insert(std::tie(identity.volume, identity.file)).second)
+            return;
+        if (os::InterruptRequested()) {
+            walk_.interrupted = true;
+            return;
+        }
+        Listing listing;
+        try {
+            listing = List(folder);
+        } catch (const os::Error& error) {
+            walk_.items.push_back({folder, error.what()});
+            return;
+        }
+        for (const std::string& table : listing.tables)
+            walk_.items.push_back({Join(folder, table), std::nullopt});
+        if (!rules_.recursive)
+            return;
+        for (const std::string& name : listing.folders) {
+            const std::string path = Join(folder, name);
+            os::PathStatus status {};
+            try {
+                status = os::StatusOf(path);
+            } catch (const os::Error& error) {
+                walk_.items.push_back({path, error.what()});
+                continue;
+            }
+            if (status.kind == os::PathKind::Folder && (!status.link || rules_.follow))
+                Folder(path, status.identity);
+        }
+    }
+
+    WalkRules rules_;
+    Walk walk_;
+    std::set<std::tuple<std::uint64_t, std::uint64_t>> visited_;
+};
+
+}  // namespace
+
+Walk FindTables(const std::vector<std::string>& paths, WalkRules rules)
+{
+    Walker walker(rules);
+    for (const std::string& path : paths)
+        walker.Path(path);
+    return walker.Done();
+}
+
+}  // namespace ordwell::cli

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace ordwell::os {
+
+enum class StandardStream { Input, Output, Error };
+
+bool IsTerminal(StandardStream stream);
+
+// The terminal's width in columns; nothing when the stream is no terminal or
+// the terminal does not say.
+std::optional<int> TerminalColumns(StandardStream stream);
+
+// Writes the prompt to the terminal and reads one line typed at it on
+// standard input, without its line end, with echo off from before the prompt
+// until the line is read. Nothing at the end of input, or when an
+// interruption is requested before or while it waits.
+std::optional<std::string> ReadLineWithoutEcho(const std::string& prompt, std::ostream& terminal);
+
+}  // namespace ordwell::os

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <csignal>
+
+namespace ordwell::os::posix {
+
+// Blocks the signals that request an interruption while it lives; Before()
+// is the mask as it was, for a wait that lets them in.
+class BlockedInterrupts {
+public:
+    BlockedInterrupts();
+    ~BlockedInterrupts();
+    BlockedInterrupts(const BlockedInterrupts&) = delete;
+    BlockedInterrupts& operator=(const BlockedInterrupts&) = delete;
+
+    const sigset_t& Before() const { return before_; }
+
+private:
+    sigset_t before_ {};
+};
+
+}  // namespace ordwell::os::posix

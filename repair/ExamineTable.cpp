@@ -1,0 +1,75 @@
+#include "repair/ExamineTable.h"
+
+#include "platform/Table.h"
+#include "repair/HeaderAutoInc.h"
+#include "repair/TableFailure.h"
+
+namespace ordwell {
+namespace {
+
+struct EngineReading {
+    FileIdentity file;
+    TTableHeaderInfo header;
+    std::optional<AutoIncValues> autoInc;
+};
+
+EngineReading ReadThroughEngine(TTable& table, const std::string& path, Comparison comparison)
+{
+    table.SetActive(false);
+    table.SetTableName(path);
+    table.SetActive(true);
+    EngineReading reading {table.Identity(), table.HeaderInfo(), std::nullopt};
+    table.Last();
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        const TField& field = table.Fields(i);
+        if (field.DataType() != TFieldType::ftAutoInc)
+            continue;
+        AutoIncValues values {field.FieldName(), field.AsInteger(), std::nullopt};
+        if (comparison == Comparison::Highest) {
+            // The first key field is the first field.
+            const bool inKeyOrder = i == 0 && reading.header.keyFieldCount > 0;
+            values.highest = inKeyOrder ? values.last : field.HighestInteger();
+        }
+        reading.autoInc = std::move(values);
+        break;
+    }
+    table.SetActive(false);
+    return reading;
+}
+
+}  // namespace
+
+TableExamination ExamineTable(TTable& table, const std::string& path, ExamineRules rules)
+{
+    return OnOneTable([&] {
+        std::optional<HeaderCounter> header;
+        if (rules.counter == CounterSource::HeaderReader)
+            header = ReadHeaderAutoInc(path);
+        EngineReading read = ReadThroughEngine(table, path, rules.comparison);
+        if (header && header->file != read.file)
+            throw ETableReplaced();
+
+        TableExamination examined {read.file,
+                                   header ? header->value : read.header.autoIncCounter,
+                                   read.header.version,
+                                   read.header.encrypted,
+                                   read.header.mount,
+                                   std::move(read.autoInc),
+                                   Decision::NoAutoIncField,
+                                   0};
+        if (examined.autoInc) {
+            const AutoIncValues& values = *examined.autoInc;
+            examined.target = rules.comparison == Comparison::Highest ? *values.highest : values.last;
+            examined.decision = examined.headerCounter < examined.target ? Decision::NeedsRepair : Decision::Ok;
+        }
+        return examined;
+    });
+}
+
+LastRecord LastAutoInc(TTable& table, const std::string& path)
+{
+    EngineReading read = ReadThroughEngine(table, path, Comparison::LastRecord);
+    return {read.autoInc ? std::optional(read.autoInc->last) : std::nullopt, read.file};
+}
+
+}  // namespace ordwell

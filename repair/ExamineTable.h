@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/FileIdentity.h"
+
+#include "os/MountKind.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ordwell {
+
+class TTable;
+
+// Where the header counter is read.
+enum class CounterSource {
+    HeaderReader,  // ReadHeaderAutoInc, before the engine opens the table
+    Engine,        // the engine's own read of the header: one open per table
+};
+
+// What the header counter must not be below.
+enum class Comparison {
+    LastRecord,  // the last record's value
+    Highest,     // the highest value in the table
+};
+
+struct ExamineRules {
+    CounterSource counter;
+    Comparison comparison;
+};
+
+enum class Decision { Ok, NeedsRepair, NoAutoIncField };
+
+// The first auto-increment field, in column order.
+struct AutoIncValues {
+    std::string fieldName;  // bytes in the table's code page
+    std::int32_t last;      // the last record's value
+    // The highest value in the table, present when the comparison asks for
+    // it. A table keyed on the field as its first key field keeps its records
+    // in key order, so there it is the last record's value; any other table
+    // has every record read.
+    std::optional<std::int32_t> highest;
+};
+
+struct TableExamination {
+    FileIdentity file;
+    std::int32_t headerCounter;
+    std::uint8_t version;  // the header's version byte
+    bool encrypted;
+    os::MountKind mount;  // of the file the engine read
+    std::optional<AutoIncValues> autoInc;  // none: the table has no such field
+    Decision decision;
+    // What the counter should hold: the value compared with, when the
+    // decision is NeedsRepair.
+    std::int32_t target;
+};
+
+// Reads one table and decides whether its counter needs repair. Opens and
+// closes the table; a failure after the open leaves it open, and the next
+// table's close takes care of it. An empty table and a blank value count as
+// 0; a table without an auto-increment field is never to be written, since
+// these header bytes then hold something else. Throws ETableFailed when the
+// table cannot be read (ETableReplaced when the header was read from another
+// file), EEnvironmentFailed when the engine cannot be started.
+TableExamination ExamineTable(TTable& table, const std::string& path, ExamineRules rules);
+
+// What the engine read of a table: the first auto-increment field of its last
+// record (nothing when the table has no such field), and which file it was.
+struct LastRecord {
+    std::optional<std::int32_t> autoInc;
+    FileIdentity file;
+};
+
+// Opens and closes the table as ExamineTable does, letting its failures pass
+// as they are.
+LastRecord LastAutoInc(TTable& table, const std::string& path);
+
+}  // namespace ordwell

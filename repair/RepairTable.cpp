@@ -1,0 +1,20 @@
+#include "repair/RepairTable.h"
+
+#include "repair/TableFailure.h"
+
+namespace ordwell {
+
+TableRepair RepairTable(const std::string& path, const TableExamination& examined)
+{
+    const HeaderWrite write =
+        OnOneTable([&] { return WriteHeaderAutoInc(path, examined.target, examined.file); });
+    const std::int32_t old = write.found.value_or(examined.headerCounter);
+    switch (write.result) {
+    case HeaderWriteResult::Raised: return {write.result, old, examined.target, {}};
+    case HeaderWriteResult::AlreadyHigh: return {write.result, old, old, {}};
+    case HeaderWriteResult::Failed: break;
+    }
+    return {write.result, old, std::nullopt, write.failure};
+}
+
+}  // namespace ordwell

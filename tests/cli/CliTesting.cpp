@@ -1,0 +1,122 @@
+#include "tests/cli/CliTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <stdexcept>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ordwell::test {
+namespace {
+
+std::string ReadBack(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    lseek(fd, 0, SEEK_SET);
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    close(fd);
+    return text;
+}
+
+}  // namespace
+
+std::string BuiltCli()
+{
+    return ORDWELL_BUILT_CLI;
+}
+
+void WithoutReadOverride()
+{
+    // Dropped from the bounding set, they stay away after exec as well.
+    prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+    prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+}
+
+CliRun RunCli(const std::vector<std::string>& arguments, const std::string& program,
+              const std::function<void()>& inChild)
+{
+    // In memory files rather than pipes, so that neither output can fill up
+    // and stall the program while the other is read.
+    const int out = memfd_create("out", MFD_CLOEXEC);
+    const int err = memfd_create("err", MFD_CLOEXEC);
+    if (out < 0 || err < 0)
+        throw std::runtime_error("memfd_create");
+    std::vector<char*> argv {const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int nothing = open("/dev/null", O_RDONLY);
+        if (nothing < 0 || dup2(nothing, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(127);
+        if (inChild)
+            inChild();
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBack(out), ReadBack(err)};
+}
+
+std::vector<nlohmann::json> JsonLines(const std::string& report)
+{
+    std::vector<nlohmann::json> lines;
+    std::size_t at = 0;
+    while (at < report.size()) {
+        const std::size_t end = report.find('\n', at);
+        const std::string line = report.substr(at, end - at);
+        at = end == std::string::npos ? report.size() : end + 1;
+        try {
+            lines.push_back(nlohmann::json::parse(line));
+        } catch (const nlohmann::json::parse_error& e) {
+            ADD_FAILURE() << "not JSON: " << line << ": " << e.what();
+        }
+    }
+    return lines;
+}
+
+std::string FromBase64(const std::string& text)
+{
+    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        if (c == '=')
+            break;
+        bits = bits << 6 | static_cast<std::uint32_t>(digits.find(c));
+        if (++count % 4 == 0)
+            for (int shift = 16; shift >= 0; shift -= 8)
+                bytes += static_cast<char>(bits >> shift);
+    }
+    if (count % 4 == 2)
+        bytes += static_cast<char>(bits >> 4);
+    if (count % 4 == 3) {
+        bytes += static_cast<char>(bits >> 10);
+        bytes += static_cast<char>(bits >> 2);
+    }
+    return bytes;
+}
+
+nlohmann::json LineOf(const std::vector<nlohmann::json>& lines, const std::string& path)
+{
+    for (const nlohmann::json& line : lines) {
+        if (!line.contains("path"))
+            continue;
+        const std::string bytes = line.contains("path_base64") ? FromBase64(line["path_base64"])
+                                                                : line["path"].get<std::string>();
+        if (bytes == path)
+            return line;
+    }
+    throw std::runtime_error("the report has no line for " + path);
+}
+
+}  // namespace ordwell::test

@@ -1,0 +1,108 @@
+#include "tests/cli/CliTesting.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+// The three forms of the report: names of any bytes come back exactly from
+// JSON and TSV, and reach a terminal only as harmless text.
+namespace ordwell {
+namespace {
+
+using nlohmann::json;
+
+// Latin-1 from Windows, a tab and a line break, a terminal's colour command.
+const std::vector<std::string> kNames {"caf\xe9.db", "tab\there.db", "two\nlines.db", "\x1b[31mred.db", "plain.db"};
+
+class Formats : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const std::string& name : kNames)
+            test::CopyFile(test::CorpusDir() / "pyparadox" / "test.db", folder_.File(name));
+    }
+
+    test::CliRun Check(const std::string& format)
+    {
+        return test::RunCli({"check", "--format", format, folder_.Path().native()});
+    }
+
+    std::set<std::string> Paths() const
+    {
+        std::set<std::string> paths;
+        for (const std::string& name : kNames)
+            paths.insert(folder_.File(name));
+        return paths;
+    }
+
+    test::ScratchDir folder_;
+};
+
+// A TSV cell back to its bytes.
+std::string Unescaped(const std::string& cell)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        if (cell[i] != '\\' || i + 1 == cell.size()) {
+            bytes += cell[i];
+            continue;
+        }
+        const char escaped = cell[++i];
+        bytes += escaped == 't' ? '\t' : escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : escaped;
+    }
+    return bytes;
+}
+
+TEST_F(Formats, JsonParsesAndGivesEveryNameByteForByte)
+{
+    const test::CliRun run = Check("json");
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<json> lines = test::JsonLines(run.out);
+    ASSERT_EQ(lines.size(), kNames.size() + 1);
+    for (const std::string& path : Paths()) {
+        const json line = test::LineOf(lines, path);
+        EXPECT_EQ(line["result"], "ok");
+        EXPECT_EQ(line.contains("path_base64"), path.ends_with("caf\xe9.db")) << line;
+    }
+    EXPECT_EQ(lines.back(), json::parse(R"({"type":"summary","tables":5,"ok":5,"needs_repair":0,"repaired":0,
+        "not_repaired":0,"no_autoinc":0,"errors":0,"interrupted":false,"stopped_by":null,"exit_code":0})"));
+}
+
+TEST_F(Formats, TsvHasAHeaderAndOneRowPerTableWithEveryNameByteForByte)
+{
+    const test::CliRun run = Check("tsv");
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream rows(run.out);
+    std::string row;
+    std::getline(rows, row);
+    EXPECT_EQ(row, "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage");
+    std::set<std::string> paths;
+    std::size_t count = 0;
+    while (std::getline(rows, row)) {
+        ++count;
+        EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 10) << row;
+        paths.insert(Unescaped(row.substr(0, row.find('\t'))));
+    }
+    EXPECT_EQ(count, kNames.size());
+    EXPECT_EQ(paths, Paths());
+}
+
+TEST_F(Formats, TextEscapesWhatATerminalWouldActOn)
+{
+    const test::CliRun run = Check("text");
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* shown : {"/caf\\xE9.db: ok", "/tab\\x09here.db: ok", "/two\\x0Alines.db: ok",
+                              "/\\x1B[31mred.db: ok", "/plain.db: ok"})
+        EXPECT_NE(run.out.find(shown), std::string::npos) << shown;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), static_cast<long>(kNames.size()) + 1);
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.out.find('\t'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ordwell

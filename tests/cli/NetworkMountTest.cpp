@@ -1,0 +1,82 @@
+#include "tests/cli/CliTesting.h"
+#include "tests/support/Snapshot.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+// A folder on a FUSE mount, one of the file systems on which this system
+// cannot see who else has a table open: repair writes there only when told
+// to, and every line says where the table lies.
+namespace ordwell {
+namespace {
+
+using nlohmann::json;
+
+struct MountCase {
+    const char* name;
+    std::vector<std::string> arguments;  // the mounted folder follows
+    int exitCode;
+    const char* result;
+    std::string message;  // the start of it
+    std::map<std::string, std::int32_t> written;
+};
+
+void PrintTo(const MountCase& c, std::ostream* out) { *out << c.name; }
+
+class FuseMount : public testing::TestWithParam<MountCase> {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directory(scratch_.Path() / "served");
+        std::filesystem::create_directory(scratch_.Path() / "mounted");
+        test::CopyFolder(test::CorpusDir() / "broken" / "zakazky_counter-0", scratch_.Path() / "served");
+        const test::CliRun mount = test::RunCli({Served(), Mounted()}, "/usr/bin/bindfs");
+        if (mount.exitCode != 0)
+            GTEST_SKIP() << "This machine cannot mount a FUSE file system: " << mount.err;
+        mounted_ = true;
+    }
+    void TearDown() override
+    {
+        if (mounted_) {
+            EXPECT_EQ(test::RunCli({"-u", Mounted()}, "/usr/bin/fusermount").exitCode, 0);
+        }
+    }
+
+    std::string Served() const { return scratch_.File("served"); }
+    std::string Mounted() const { return scratch_.File("mounted"); }
+
+    test::ScratchDir scratch_;
+    bool mounted_ = false;
+};
+
+TEST_P(FuseMount, IsWrittenOnlyWhenAllowed)
+{
+    const MountCase& c = GetParam();
+    const auto before = test::TakeSnapshot(Served());
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--format", "json", Mounted()});
+
+    const test::CliRun run = test::RunCli(arguments);
+
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    const std::vector<json> lines = test::JsonLines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_EQ(lines[0]["result"], c.result);
+    EXPECT_EQ(lines[0]["mount"], "fuse");
+    EXPECT_TRUE(lines[0]["message"].is_null() ? c.message.empty()
+                                              : lines[0]["message"].get<std::string>().starts_with(c.message))
+        << lines[0];
+    EXPECT_EQ(test::TakeSnapshot(Served()), test::WithCounters(before, c.written));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mount, FuseMount,
+    testing::Values(MountCase {"Check", {"check"}, 4, "needs-repair", "", {}},
+                    MountCase {"Repair", {"repair"}, 4, "not-repaired", "Not written: the table lies on a FUSE mount",
+                               {}},
+                    MountCase {"RepairAllowed", {"repair", "--allow-network"}, 1, "repaired", "",
+                               {{"zakazky.db", 3988}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ordwell

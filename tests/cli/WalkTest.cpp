@@ -1,0 +1,111 @@
+#include "tests/cli/CliTesting.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Which tables a run finds: in a folder as the window finds them, in
+// subfolders with -r, through links to folders with --follow, and never a
+// folder twice.
+namespace ordwell {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct WalkCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> lines;  // "<path> <result>", below the tree, in order
+    int exitCode;
+};
+
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
+
+// tree/
+//   A.DB  b.db  .hidden.db  notes.txt  folder.db/  fifo.db  link.db -> A.DB
+//   .hidden/h.db  locked/l.db (unreadable)
+//   sub/s.db  sub/deeper/d.db  sub/deeper/up -> tree
+//   a-link -> sub
+class Walk : public testing::TestWithParam<WalkCase> {
+protected:
+    void SetUp() override
+    {
+        const fs::path tree = scratch_.Path() / "tree";
+        for (const char* folder : {"tree", "tree/folder.db", "tree/.hidden", "tree/locked", "tree/sub", "tree/sub/deeper"})
+            fs::create_directory(scratch_.Path() / folder);
+        for (const char* table : {"tree/A.DB", "tree/b.db", "tree/.hidden.db", "tree/.hidden/h.db", "tree/locked/l.db",
+                                  "tree/sub/s.db", "tree/sub/deeper/d.db"})
+            test::CopyFile(test::CorpusDir() / "pyparadox" / "test.db", scratch_.Path() / table);
+        test::WriteAll((tree / "notes.txt").native(), test::Pattern(10));
+        ASSERT_EQ(mkfifo((tree / "fifo.db").c_str(), 0644), 0);
+        fs::create_symlink("A.DB", tree / "link.db");
+        fs::create_symlink(tree, tree / "sub" / "deeper" / "up");
+        fs::create_symlink("sub", tree / "a-link");
+        ASSERT_EQ(chmod((tree / "locked").c_str(), 0), 0);
+        tree_ = tree.native();
+    }
+
+    test::ScratchDir scratch_;
+    std::string tree_;
+};
+
+TEST_P(Walk, FindsEachTableOnceInOrder)
+{
+    const WalkCase& c = GetParam();
+    std::vector<std::string> arguments {"check", "--format", "tsv", tree_};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+
+    const test::CliRun run = test::RunCli(arguments, test::BuiltCli(), test::WithoutReadOverride);
+
+    std::vector<std::string> lines;
+    std::istringstream rows(run.out);
+    std::string row;
+    std::getline(rows, row);  // the column names
+    while (std::getline(rows, row)) {
+        const std::string path = row.substr(0, row.find('\t'));
+        const std::string rest = row.substr(row.find('\t') + 1);
+        ASSERT_TRUE(path.starts_with(tree_)) << path;
+        lines.push_back(path.substr(tree_.size()) + " " + rest.substr(0, rest.find('\t')));
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tree, Walk,
+    testing::Values(WalkCase {"OneFolder", {}, {"/A.DB ok", "/b.db ok", "/link.db ok"}, 0},
+                    WalkCase {"Recursive",
+                              {"-r"},
+                              {"/A.DB ok", "/b.db ok", "/link.db ok", "/locked error", "/sub/s.db ok",
+                               "/sub/deeper/d.db ok"},
+                              4},
+                    // The link to sub comes before sub in the order of names,
+                    // and the link up leads back to the tree: each folder once.
+                    WalkCase {"FollowingLinks",
+                              {"--recursive", "--follow"},
+                              {"/A.DB ok", "/b.db ok", "/link.db ok", "/a-link/s.db ok", "/a-link/deeper/d.db ok",
+                               "/locked error"},
+                              4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WalkPaths, AFolderNamedTwiceOrInsideAnotherIsVisitedOnce)
+{
+    test::ScratchDir scratch;
+    fs::create_directory(scratch.Path() / "sub");
+    test::CopyFile(test::CorpusDir() / "pyparadox" / "test.db", scratch.Path() / "top.db");
+    test::CopyFile(test::CorpusDir() / "pyparadox" / "test.db", scratch.Path() / "sub" / "low.db");
+    const std::string top = scratch.Path().native();
+
+    const test::CliRun run =
+        test::RunCli({"check", "--format", "tsv", "-r", top + "/sub", top, top + "/", top + "/top.db"});
+
+    EXPECT_EQ(run.out, "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage\n" + top
+                           + "/sub/low.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\n" + top
+                           + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\n" + top
+                           + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\n");
+}
+
+}  // namespace
+}  // namespace ordwell
