@@ -72,4 +72,13 @@ for program in "${version_programs[@]}"; do
     fi
 done
 
+# The command line reaches the engine where it was installed: a file of zeros
+# is refused by the engine itself (exit 4), not for want of an engine (exit 8).
+if [[ " ${programs[*]} " == *" ordwell-cli "* ]]; then
+    head -c 2048 /dev/zero >"$work/zeros.db"
+    status=0
+    output=$("$bindir/ordwell-cli" check --quiet "$work/zeros.db" 2>&1) || status=$?
+    [ "$status" = 4 ] || fail "installed ordwell-cli did not reach its engine (exit $status): $output"
+fi
+
 [ "$failures" -eq 0 ]
