@@ -5,6 +5,7 @@
 #include "os/Interrupts.h"
 #include "os/PathStatus.h"
 #include "os/Paths.h"
+#include "platform/SystemError.h"
 
 #include <algorithm>
 #include <set>
@@ -72,7 +73,7 @@ private:
         try {
             listing = List(folder);
         } catch (const os::Error& error) {
-            walk_.items.push_back({folder, error.what()});
+            walk_.items.push_back({folder, SystemErrorText(error)});
             return;
         }
         for (const std::string& table : listing.tables)
@@ -85,7 +86,7 @@ private:
             try {
                 status = os::StatusOf(path);
             } catch (const os::Error& error) {
-                walk_.items.push_back({path, error.what()});
+                walk_.items.push_back({path, SystemErrorText(error)});
                 continue;
             }
             if (status.kind == os::PathKind::Folder && (!status.link || rules_.follow))
