@@ -35,9 +35,3 @@ function(ordwell_wine_test target corpus console)
   set_tests_properties(${target} PROPERTIES
     ENVIRONMENT "${ORDWELL_WINE_ENVIRONMENT};${ORDWELL_WITHOUT_CORPUS}" FIXTURES_REQUIRED wine TIMEOUT 900)
 endfunction()
-
-# To come with ordwell-cli.exe, registered here like the programs above: a
-# test that runs `check` and then `repair` over copies of ../shared/corpus/broken,
-# through ordwell-cli.exe under Wine and through the Linux ordwell-cli (its
-# build folder handed in by scripts/test.sh, which builds it first), and
-# compares the two reports, the exit codes and every byte of the copies.
