@@ -12,6 +12,7 @@
 #include "os/Process.h"
 #include "os/Terminal.h"
 #include "platform/Session.h"
+#include "platform/SystemError.h"
 #include "platform/Table.h"
 
 namespace ordwell::cli {
@@ -30,7 +31,7 @@ bool AllPathsExist(const std::vector<std::string>& paths, std::ostream& err)
             if (os::StatusOf(path).kind == os::PathKind::Missing)
                 problem = "No such file or folder";
         } catch (const os::Error& error) {
-            problem = error.what();
+            problem = SystemErrorText(error);
         }
         if (!problem.empty()) {
             err << kProgram << ": " << TerminalText(path) << ": " << problem << '\n';

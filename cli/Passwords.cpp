@@ -1,11 +1,12 @@
 #include "cli/Passwords.h"
 
 #include "cli/ByteText.h"
+#include "os/Error.h"
 #include "os/Terminal.h"
+#include "os/WholeFile.h"
+#include "platform/SystemError.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace ordwell::cli {
@@ -39,18 +40,20 @@ std::deque<std::string> ReadPasswordFile(const std::string& path)
 {
     // Read as a stream, not as a regular file only: a pipe such as <(pass
     // show tables) keeps the passwords off the disk.
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read the password file " + TerminalText(path) + ": " + std::strerror(errno));
+    std::string bytes;
+    try {
+        bytes = os::ReadWholeFile(path);
+    } catch (const os::Error& error) {
+        throw std::runtime_error("cannot read the password file " + TerminalText(path) + ": " + SystemErrorText(error));
+    }
     std::deque<std::string> passwords;
-    for (std::string line; std::getline(in, line);) {
+    std::istringstream lines(bytes);
+    for (std::string line; std::getline(lines, line);) {
         if (line.ends_with('\r'))
             line.pop_back();
         if (!line.empty())
             passwords.push_back(std::move(line));
     }
-    if (in.bad())
-        throw std::runtime_error("cannot read the password file " + TerminalText(path));
     return passwords;
 }
 

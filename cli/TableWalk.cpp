@@ -4,6 +4,8 @@
 #include "os/Error.h"
 #include "os/Interrupts.h"
 #include "os/PathStatus.h"
+#include "os/Paths.h"
+#include "platform/SystemError.h"
 
 #include <algorithm>
 #include <set>
@@ -19,11 +21,6 @@ bool IsTableName(const std::string& name)
         return false;
     const std::string end = name.substr(name.size() - 3);
     return end[0] == '.' && (end[1] == 'd' || end[1] == 'D') && (end[2] == 'b' || end[2] == 'B');
-}
-
-std::string Join(const std::string& folder, const std::string& name)
-{
-    return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
 struct Listing {
@@ -76,20 +73,20 @@ private:
         try {
             listing = List(folder);
         } catch (const os::Error& error) {
-            walk_.items.push_back({folder, error.what()});
+            walk_.items.push_back({folder, SystemErrorText(error)});
             return;
         }
         for (const std::string& table : listing.tables)
-            walk_.items.push_back({Join(folder, table), std::nullopt});
+            walk_.items.push_back({os::JoinPath(folder, table), std::nullopt});
         if (!rules_.recursive)
             return;
         for (const std::string& name : listing.folders) {
-            const std::string path = Join(folder, name);
+            const std::string path = os::JoinPath(folder, name);
             os::PathStatus status {};
             try {
                 status = os::StatusOf(path);
             } catch (const os::Error& error) {
-                walk_.items.push_back({path, error.what()});
+                walk_.items.push_back({path, SystemErrorText(error)});
                 continue;
             }
             if (status.kind == os::PathKind::Folder && (!status.link || rules_.follow))

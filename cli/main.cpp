@@ -1,23 +1,23 @@
 #include "cli/CommandLine.h"
 #include "cli/ExitCodes.h"
 #include "os/Process.h"
+#include "os/StandardStreams.h"
 
 #include <exception>
 #include <iostream>
-#include <string>
-#include <vector>
 
 int main(int argc, char* argv[])
 {
     ordwell::os::PrepareProcess();
     // The report goes out in large writes, not a character at a time.
     std::ios::sync_with_stdio(false);
+    std::ostream& out = ordwell::os::StandardOutput();
+    std::ostream& err = ordwell::os::StandardError();
     try {
-        const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
-        return ordwell::cli::RunCommandLine(arguments, std::cout, std::cerr);
+        return ordwell::cli::RunCommandLine(ordwell::os::ProgramArguments(argc, argv), out, err);
     } catch (const std::exception& failure) {
-        std::cout.flush();
-        std::cerr << "ordwell-cli: " << failure.what() << '\n';
+        out.flush();
+        err << "ordwell-cli: " << failure.what() << '\n';
         return ordwell::cli::kExitOperational;
     }
 }

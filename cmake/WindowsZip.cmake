@@ -4,7 +4,7 @@
 
 # The programs and the engine, side by side, so that each program finds the
 # engine in its own folder.
-set(ORDWELL_WINDOWS_SHIPPED ordwell-engine)
+set(ORDWELL_WINDOWS_SHIPPED ordwell-cli ordwell-engine)
 
 # Their built files, for the zip and for the tests that check them.
 set(ORDWELL_WINDOWS_SHIPPED_FILES)

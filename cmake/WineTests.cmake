@@ -13,25 +13,25 @@ add_test(NAME wine_prefix COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/new-p
                                   ${ORDWELL_WINE_PREFIX})
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 
-# ordwell_wine_test(<target> <corpus filter>): the GoogleTest program under
-# Wine, as ordwell_gtest registers it: its cases that the filter selects as
-# <target>_corpus with the label corpus, the others as <target>, pointed at a
-# corpus that does not exist.
-function(ordwell_wine_test target corpus)
+# ordwell_wine_test(<target> <corpus filter> <console>): the GoogleTest
+# program under Wine, as ordwell_gtest registers it: its cases that the filter
+# selects as <target>_corpus with the label corpus, the others as <target>,
+# pointed at a corpus that does not exist. When console is true each run has a
+# console, which Wine gives a program only when its standard input is a
+# terminal.
+function(ordwell_wine_test target corpus console)
+  set(program ${target})
+  if(console)
+    set(program bash ${PROJECT_SOURCE_DIR}/tests/windows/in-console.sh ${ORDWELL_WINE64} $<TARGET_FILE:${target}>)
+  endif()
   if(corpus)
-    add_test(NAME ${target}_corpus COMMAND ${target} --gtest_filter=${corpus})
+    add_test(NAME ${target}_corpus COMMAND ${program} --gtest_filter=${corpus})
     set_tests_properties(${target}_corpus PROPERTIES
       LABELS corpus ENVIRONMENT "${ORDWELL_WINE_ENVIRONMENT}" FIXTURES_REQUIRED wine TIMEOUT 900)
-    add_test(NAME ${target} COMMAND ${target} --gtest_filter=-${corpus})
+    add_test(NAME ${target} COMMAND ${program} --gtest_filter=-${corpus})
   else()
-    add_test(NAME ${target} COMMAND ${target})
+    add_test(NAME ${target} COMMAND ${program})
   endif()
   set_tests_properties(${target} PROPERTIES
     ENVIRONMENT "${ORDWELL_WINE_ENVIRONMENT};${ORDWELL_WITHOUT_CORPUS}" FIXTURES_REQUIRED wine TIMEOUT 900)
 endfunction()
-
-# To come with ordwell-cli.exe, registered here like the programs above: a
-# test that runs `check` and then `repair` over copies of ../shared/corpus/broken,
-# through ordwell-cli.exe under Wine and through the Linux ordwell-cli (its
-# build folder handed in by scripts/test.sh, which builds it first), and
-# compares the two reports, the exit codes and every byte of the copies.

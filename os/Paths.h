@@ -17,6 +17,13 @@ constexpr bool IsPathSeparator(char c)
     return c == kPathSeparator || c == '/';
 }
 
+// A name in a folder, joined the way the folder's path already separates its
+// parts: with the last separator it holds, else with the system's own.
+// Nothing is added to an empty path (the current folder), after a separator,
+// or on Windows after a drive-relative "C:", which names the current folder
+// of that drive as it stands.
+std::string JoinPath(const std::string& folder, const std::string& name);
+
 // The absolute form of a path, as the system would resolve it from the current
 // folder, with "." and ".." taken out as text. The file need not exist; meant
 // for messages, never for opening.

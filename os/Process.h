@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace ordwell::os {
 
 // Called first thing by each program: a write beyond a file-size limit must
@@ -10,5 +13,10 @@ void PrepareProcess();
 // away, writes fail, to be noticed and acted on, instead of ending the program
 // wherever it is.
 void IgnoreBrokenPipes();
+
+// The arguments after the program's name, as main() received them: bytes on
+// POSIX; on Windows, where main() would get them in the ANSI code page, taken
+// from the system's UTF-16 command line and given in UTF-8 like every name.
+std::vector<std::string> ProgramArguments(int argc, char* argv[]);
 
 }  // namespace ordwell::os

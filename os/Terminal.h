@@ -17,7 +17,10 @@ std::optional<int> TerminalColumns(StandardStream stream);
 // Writes the prompt to the terminal and reads one line typed at it on
 // standard input, without its line end, with echo off from before the prompt
 // until the line is read. Nothing at the end of input, or when an
-// interruption is requested before or while it waits.
+// interruption is requested before or while it waits. On POSIX the line is
+// the terminal's bytes. On Windows it is read from the console key by key and
+// comes in the system's ANSI code page: the bytes that the Paradox programs
+// which set table passwords got for the same keys.
 std::optional<std::string> ReadLineWithoutEcho(const std::string& prompt, std::ostream& terminal);
 
 }  // namespace ordwell::os

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Ordwell with its tests and runs every test
 # (without the real-table corpus beside the checkout, every test but those that
-# read it): on Linux, and the core cross-built for Windows under Wine.
+# read it): on Linux, and the core and ordwell-cli.exe cross-built for Windows
+# under Wine, where ordwell-cli.exe is compared with the Linux ordwell-cli
+# built first.
 source "$(dirname "$0")/lib.sh"
 require_corpus_in_ci
 ensure_packages "${ORDWELL_BUILD_PACKAGES[@]}" "${ORDWELL_TEST_PACKAGES[@]}" \

@@ -1,5 +1,7 @@
 #include "os/posix/OtherOpeners.h"
 
+#include "os/posix/Fd.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -21,23 +23,6 @@ struct InodeKey {
     std::uint64_t device;
     std::uint64_t inode;
     bool operator==(const InodeKey&) const = default;
-};
-
-// Closes the descriptor when it goes.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
 };
 
 std::string ReadText(int dirFd, const char* name)

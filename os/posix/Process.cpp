@@ -1,5 +1,6 @@
 #include "os/Process.h"
 
+#include <algorithm>
 #include <csignal>
 
 namespace ordwell::os {
@@ -12,6 +13,11 @@ void PrepareProcess()
 void IgnoreBrokenPipes()
 {
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+std::vector<std::string> ProgramArguments(int argc, char* argv[])
+{
+    return {argv + std::min(argc, 1), argv + argc};
 }
 
 }  // namespace ordwell::os

@@ -1,5 +1,6 @@
 #include "os/Directory.h"
 
+#include "os/Paths.h"
 #include "os/win32/LastError.h"
 #include "os/win32/Utf16.h"
 
@@ -34,10 +35,7 @@ const int kNoMoreFiles = ERROR_NO_MORE_FILES;
 
 Directory::Directory(const std::string& folder)
 {
-    std::wstring pattern = win32::Wide(folder);
-    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
-        pattern += L'\\';
-    pattern += L'*';
+    const std::wstring pattern = win32::Wide(JoinPath(folder, "*"));
     // Every entry, matched by the caller against its long name only: the
     // system's own match would also look at short 8.3 names.
     WIN32_FIND_DATAW found {};

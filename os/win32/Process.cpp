@@ -1,6 +1,12 @@
 #include "os/Process.h"
 
+#include "os/win32/LastError.h"
+#include "os/win32/Utf16.h"
+
+#include <memory>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <shellapi.h>
 
 namespace ordwell::os {
 
@@ -12,6 +18,22 @@ void PrepareProcess()
     // Whatever is loaded later comes from the system's folder only, never
     // from the current folder or PATH.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+// Writing to a pipe whose reader has gone fails as a write here already.
+void IgnoreBrokenPipes() {}
+
+std::vector<std::string> ProgramArguments(int, char*[])
+{
+    int count = 0;
+    wchar_t** const split = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!split)
+        throw win32::LastError();
+    const std::unique_ptr<wchar_t*, HLOCAL (*)(HLOCAL)> owned(split, LocalFree);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i)
+        arguments.push_back(win32::Narrow(split[i]));
+    return arguments;
 }
 
 }  // namespace ordwell::os

@@ -2,6 +2,7 @@
 
 #include "os/win32/LastError.h"
 
+#include <algorithm>
 #include <optional>
 #include <windows.h>
 
@@ -46,57 +47,83 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
+// How long a sequence this byte begins says it is; 0 for a byte that begins
+// none.
+std::size_t SequenceLength(unsigned char lead)
+{
+    return lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+}
+
 // The code point that starts at the offset, which then moves past it; nothing
 // for a truncated, overlong or out-of-range sequence.
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at)
 {
+    static constexpr char32_t kLowest[] = {0, 0, 0x80, 0x800, kFirstSupplementary};
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 1;
-    char32_t c = lead;
-    char32_t lowest = 0;
-    if (lead >= 0x80) {
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2, c = lead & 0x1F, lowest = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, c = lead & 0x0F, lowest = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, c = lead & 0x07, lowest = kFirstSupplementary;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (text.size() - at < length)
+    const std::size_t length = SequenceLength(byte(at));
+    if (length == 0 || text.size() - at < length)
         return std::nullopt;
+    char32_t c = length == 1 ? byte(at) : byte(at) & (0xFF >> (length + 1));
     for (std::size_t k = 1; k < length; ++k) {
         if ((byte(at + k) & 0xC0) != 0x80)
             return std::nullopt;
         c = c << 6 | (byte(at + k) & 0x3F);
     }
-    if (c < lowest || c > kLastCodePoint)
+    if (c < kLowest[length] || c > kLastCodePoint)
         return std::nullopt;
     at += length;
     return c;
+}
+
+void AppendUtf16(std::wstring& out, char32_t c)
+{
+    if (c < kFirstSupplementary) {
+        out += static_cast<wchar_t>(c);
+    } else {
+        out += static_cast<wchar_t>(kFirstHighSurrogate + ((c - kFirstSupplementary) >> 10));
+        out += static_cast<wchar_t>(kFirstLowSurrogate + ((c - kFirstSupplementary) & 0x3FF));
+    }
+}
+
+// The UTF-16 form of the text; onBadByte(out) says what a byte that begins
+// no sequence becomes.
+template <typename OnBadByte>
+std::wstring ToUtf16(std::string_view text, OnBadByte onBadByte)
+{
+    std::wstring wide;
+    wide.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        if (const std::optional<char32_t> c = DecodeUtf8(text, at)) {
+            AppendUtf16(wide, *c);
+        } else {
+            onBadByte(wide);
+            ++at;
+        }
+    }
+    return wide;
 }
 
 }  // namespace
 
 std::wstring Wide(std::string_view text)
 {
-    std::wstring wide;
-    wide.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        const std::optional<char32_t> c = DecodeUtf8(text, at);
-        if (!c)
-            throw SystemError(ERROR_NO_UNICODE_TRANSLATION);
-        if (*c < kFirstSupplementary) {
-            wide += static_cast<wchar_t>(*c);
-        } else {
-            wide += static_cast<wchar_t>(kFirstHighSurrogate + ((*c - kFirstSupplementary) >> 10));
-            wide += static_cast<wchar_t>(kFirstLowSurrogate + ((*c - kFirstSupplementary) & 0x3FF));
-        }
+    return ToUtf16(text, [](std::wstring&) { throw SystemError(ERROR_NO_UNICODE_TRANSLATION); });
+}
+
+std::wstring WideForDisplay(std::string_view text)
+{
+    return ToUtf16(text, [](std::wstring& wide) { wide += L'\xFFFD'; });
+}
+
+std::size_t UnfinishedSequence(std::string_view text)
+{
+    // The last byte that is no continuation byte, within a sequence's reach.
+    for (std::size_t back = 1; back <= std::min<std::size_t>(4, text.size()); ++back) {
+        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+        if ((byte & 0xC0) != 0x80)
+            return SequenceLength(byte) > back ? back : 0;
     }
-    return wide;
+    return 0;
 }
 
 std::string Narrow(std::wstring_view text)

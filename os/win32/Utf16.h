@@ -16,4 +16,11 @@ namespace ordwell::os::win32 {
 std::wstring Wide(std::string_view text);
 std::string Narrow(std::wstring_view text);
 
+// For showing text, not for names: as Wide, but each byte that begins no
+// sequence becomes U+FFFD.
+std::wstring WideForDisplay(std::string_view text);
+// How many bytes at the end begin a sequence that the bytes to come may
+// complete; 0 when the text ends at a whole one.
+std::size_t UnfinishedSequence(std::string_view text);
+
 }  // namespace ordwell::os::win32

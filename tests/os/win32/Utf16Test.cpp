@@ -61,5 +61,56 @@ INSTANTIATE_TEST_SUITE_P(Bytes, NoWindowsName,
                                          BadCase {"NoLeadByte", "\x80"}, BadCase {"NeverInUtf8", "\xFF"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Text for the console, which shows what it can of any bytes.
+struct DisplayCase {
+    const char* name;
+    std::string bytes;
+    std::wstring shown;
+};
+
+void PrintTo(const DisplayCase& c, std::ostream* out) { *out << c.name; }
+
+class ForDisplay : public testing::TestWithParam<DisplayCase> {};
+
+TEST_P(ForDisplay, ShowsEachByteThatBeginsNoCharacterAsAReplacement)
+{
+    EXPECT_EQ(WideForDisplay(GetParam().bytes), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, ForDisplay,
+    testing::Values(DisplayCase {"Utf8", "Pre\xC3\xA7o \xE2\x82\xAC", L"Pre\u00E7o \u20AC"},
+                    DisplayCase {"Latin1", "Pre\xE7o", L"Pre\xFFFDo"},
+                    DisplayCase {"CutShortInTheMiddle", "a\xE2\x82z", L"a\xFFFD\xFFFDz"},
+                    DisplayCase {"LoneSurrogateOfAWindowsName", "a\xED\xA0\xB4", L"a\xD834"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Bytes that arrive in pieces: a character cut at the end of one piece waits
+// for the rest.
+struct PieceCase {
+    const char* name;
+    std::string bytes;
+    std::size_t unfinished;
+};
+
+void PrintTo(const PieceCase& c, std::ostream* out) { *out << c.name; }
+
+class PieceEnd : public testing::TestWithParam<PieceCase> {};
+
+TEST_P(PieceEnd, KeepsBackOnlyABeginningThatMoreBytesCanFinish)
+{
+    EXPECT_EQ(UnfinishedSequence(GetParam().bytes), GetParam().unfinished);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, PieceEnd,
+    testing::Values(PieceCase {"Nothing", "", 0}, PieceCase {"Ascii", "ab", 0},
+                    PieceCase {"WholeCharacter", "a\xE2\x82\xAC", 0},
+                    PieceCase {"TwoOfThree", "a\xE2\x82", 2}, PieceCase {"OneOfTwo", "a\xC3", 1},
+                    PieceCase {"ThreeOfFour", "\xF0\x9D\x84", 3},
+                    PieceCase {"ContinuationsWithoutLead", "a\x82\x82\x82\x82", 0},
+                    PieceCase {"NeverInUtf8", "a\xFF", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace ordwell::os::win32

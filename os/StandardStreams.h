@@ -1,0 +1,14 @@
+#pragma once
+
+#include <ostream>
+
+namespace ordwell::os {
+
+// The program's standard output and error, for text that is UTF-8 but for the
+// bytes that are not: a file or pipe receives exactly the bytes written, line
+// ends included, on every system; a terminal shows them as characters.
+// Standard error passes on what it is given at once, as std::cerr does.
+std::ostream& StandardOutput();
+std::ostream& StandardError();
+
+}  // namespace ordwell::os

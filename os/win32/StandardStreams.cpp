@@ -1,0 +1,120 @@
+#include "os/StandardStreams.h"
+
+#include "os/win32/Utf16.h"
+
+#include <cstring>
+#include <streambuf>
+#include <windows.h>
+
+namespace ordwell::os {
+namespace {
+
+// Writes to a standard handle itself, past the C runtime, which would turn
+// each line feed into CR LF and pass bytes to the console in its code page.
+// A console is given the text as UTF-16, with its escape sequences (the
+// progress line's) acted on while the buffer lives.
+class HandleBuffer : public std::streambuf {
+public:
+    explicit HandleBuffer(DWORD which) : handle_(GetStdHandle(which))
+    {
+        console_ = GetConsoleMode(handle_, &modeBefore_) != 0;
+        if (console_)
+            SetConsoleMode(handle_, modeBefore_ | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+        setp(buffer_, buffer_ + sizeof buffer_);
+    }
+    ~HandleBuffer() override
+    {
+        sync();
+        if (console_)
+            SetConsoleMode(handle_, modeBefore_);
+    }
+    HandleBuffer(const HandleBuffer&) = delete;
+    HandleBuffer& operator=(const HandleBuffer&) = delete;
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!Drain())
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    // Passes on what the buffer holds; on a console, a character cut short at
+    // its end waits for the rest of its bytes.
+    bool Drain()
+    {
+        const std::string_view held(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+        const std::size_t kept = console_ ? win32::UnfinishedSequence(held) : 0;
+        const std::string_view ready = held.substr(0, held.size() - kept);
+        const bool written = console_ ? Show(win32::WideForDisplay(ready)) : Write(ready);
+        std::memmove(buffer_, held.data() + ready.size(), kept);
+        setp(buffer_, buffer_ + sizeof buffer_);
+        pbump(static_cast<int>(kept));
+        return written;
+    }
+
+    bool Write(std::string_view bytes) const
+    {
+        return InPieces(bytes, [&](const char* piece, DWORD size, DWORD* taken) {
+            return WriteFile(handle_, piece, size, taken, nullptr);
+        });
+    }
+
+    bool Show(std::wstring_view text) const
+    {
+        return InPieces(text, [&](const wchar_t* piece, DWORD size, DWORD* taken) {
+            return WriteConsoleW(handle_, piece, size, taken, nullptr);
+        });
+    }
+
+    // Hands the text to one call after another until all of it is taken;
+    // false when a call fails or takes nothing. No more than the buffer holds
+    // is ever handed over.
+    template <typename Char, typename Call>
+    static bool InPieces(std::basic_string_view<Char> text, Call call)
+    {
+        while (!text.empty()) {
+            DWORD taken = 0;
+            if (!call(text.data(), static_cast<DWORD>(text.size()), &taken) || taken == 0)
+                return false;
+            text.remove_prefix(taken);
+        }
+        return true;
+    }
+
+    HANDLE handle_;
+    bool console_ = false;
+    DWORD modeBefore_ = 0;
+    char buffer_[16384];
+};
+
+// A standard handle's buffer and the stream over it.
+struct Channel {
+    Channel(DWORD which, std::ios::fmtflags flags) : buffer(which) { stream.setf(flags); }
+
+    HandleBuffer buffer;
+    std::ostream stream {&buffer};
+};
+
+}  // namespace
+
+std::ostream& StandardOutput()
+{
+    static Channel out(STD_OUTPUT_HANDLE, {});
+    return out.stream;
+}
+
+std::ostream& StandardError()
+{
+    static Channel err(STD_ERROR_HANDLE, std::ios::unitbuf);
+    return err.stream;
+}
+
+}  // namespace ordwell::os

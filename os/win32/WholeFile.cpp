@@ -1,0 +1,34 @@
+#include "os/WholeFile.h"
+
+#include "os/win32/LastError.h"
+#include "os/win32/Utf16.h"
+
+#include <memory>
+#include <windows.h>
+
+namespace ordwell::os {
+
+std::string ReadWholeFile(const std::string& path)
+{
+    const HANDLE file = CreateFileW(win32::Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw win32::LastError();
+    const std::unique_ptr<void, BOOL (*)(HANDLE)> owned(file, CloseHandle);
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+            // How a pipe says that its writer is done.
+            if (GetLastError() == ERROR_BROKEN_PIPE)
+                return bytes;
+            throw win32::LastError();
+        }
+        if (got == 0)
+            return bytes;
+        bytes.append(buffer, got);
+    }
+}
+
+}  // namespace ordwell::os

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# same-as-linux.sh <wine64> <ordwell-cli.exe> <Linux ordwell-cli> <broken tables folder>:
+# runs each command line below through ordwell-cli.exe under Wine and through
+# the Linux ordwell-cli, each over its own copy of the tables, and fails unless
+# both write the same bytes to standard output and standard error, exit with
+# the same status and leave the same bytes in every file.
+set -euo pipefail
+wine64=$1
+windows_cli=$2
+linux_cli=$3
+corpus=$4
+
+# Both run from the folder that holds their copy and name it alike, with '/',
+# which Windows takes too; the reports join found names with the separator of
+# the path given. The names are not ASCII, so that the arguments travel as
+# UTF-8 both ways.
+tables=./Tabulky-ČŘ€
+passwords=hesla-ř.txt
+# Wine takes the bytes of the arguments in the locale's encoding.
+export LC_ALL=C.UTF-8
+
+# Each with the status the Linux program is known to give, so that the two
+# cannot agree by both failing: the tables need repair, all can be repaired,
+# and a path that is not there stops the run before it starts.
+runs=(
+    "4 check --format text -r --password-file $passwords $tables"
+    "4 check --format json -r --password-file $passwords $tables"
+    "4 check --format tsv -r --password-file $passwords $tables"
+    "1 repair --format text -r --password-file $passwords $tables"
+    "1 repair --format json -r --password-file $passwords $tables"
+    "1 repair --format tsv -r --password-file $passwords $tables"
+    "8 check $tables/nothing-here $tables"
+)
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# A fresh copy of the tables, writable as a user's own, with the password
+# file of the encrypted one beside it.
+fresh_copy() {
+    rm -rf "$1"
+    mkdir -p "$1"
+    cp -r "$corpus" "$1/$tables"
+    chmod -R u+w "$1"
+    printf '123\n' >"$1/$passwords"
+}
+
+# run <side> <command...>: in that side's folder, keeping its output and status.
+run() {
+    local side=$1
+    shift
+    local status=0
+    (cd "$scratch/$side" && "$@" >"../$side.out" 2>"../$side.err") || status=$?
+    echo "$status" >"$scratch/$side.status"
+}
+
+failed=0
+for line in "${runs[@]}"; do
+    read -ra arguments <<<"$line"
+    expected=${arguments[0]}
+    arguments=("${arguments[@]:1}")
+    fresh_copy "$scratch/linux"
+    fresh_copy "$scratch/windows"
+    run linux "$linux_cli" "${arguments[@]}"
+    run windows "$wine64" "$windows_cli" "${arguments[@]}"
+    if [ "$(cat "$scratch/linux.status")" != "$expected" ]; then
+        echo "ordwell-cli ${arguments[*]}: the Linux program exited with $(cat "$scratch/linux.status"), not $expected"
+        failed=1
+    fi
+    for part in status out err; do
+        if ! cmp -s "$scratch/linux.$part" "$scratch/windows.$part"; then
+            echo "ordwell-cli ${arguments[*]}: the $part differs (Linux, then Windows):"
+            diff -u --label linux --label windows "$scratch/linux.$part" "$scratch/windows.$part" | head -40 || true
+            failed=1
+        fi
+    done
+    if ! diff -r --no-dereference "$scratch/linux" "$scratch/windows" >"$scratch/files.diff"; then
+        echo "ordwell-cli ${arguments[*]}: the files differ afterwards:"
+        head -20 "$scratch/files.diff"
+        failed=1
+    fi
+done
+exit $failed
