@@ -12,6 +12,11 @@ set(ORDWELL_TEST_HOST_ROOT "Z:")
 add_test(NAME wine_prefix COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/new-prefix.sh ${ORDWELL_WINE64}
                                   ${ORDWELL_WINE_PREFIX})
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+# Ends the server that wine_prefix started; nothing to do when it is gone.
+get_filename_component(ORDWELL_WINE_FOLDER ${ORDWELL_WINE64} DIRECTORY)
+add_test(NAME wine_server_stop COMMAND bash -c "\"$0\" -k || true" ${ORDWELL_WINE_FOLDER}/wineserver)
+set_tests_properties(wine_server_stop PROPERTIES
+  ENVIRONMENT "${ORDWELL_WINE_ENVIRONMENT}" FIXTURES_CLEANUP wine TIMEOUT 60)
 
 # ordwell_wine_test(<target> <corpus filter> <console>): the GoogleTest
 # program under Wine, as ordwell_gtest registers it: its cases that the filter
