@@ -1,7 +1,10 @@
 #include "cli/ByteText.h"
 
+#include "os/Utf8.h"
+
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 namespace ordwell::cli {
 namespace {
@@ -12,27 +15,15 @@ namespace {
 template <typename OnChar, typename OnByte>
 void Decode(std::string_view bytes, OnChar onChar, OnByte onByte)
 {
-    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    for (std::size_t i = 0; i < bytes.size();) {
-        const unsigned char lead = byteAt(i);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                           : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-        char32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        for (std::size_t k = 1; k < length; ++k) {
-            if (i + k >= bytes.size() || (byteAt(i + k) & 0xC0) != 0x80) {
-                length = 0;
-                break;
-            }
-            code = code << 6 | (byteAt(i + k) & 0x3F);
-        }
-        const bool shortest = length < 3 || (length == 3 ? code >= 0x800 : code >= 0x10000);
-        if (length == 0 || !shortest || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
-            onByte(lead);
-            ++i;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t start = at;
+        const std::optional<char32_t> code = os::DecodeUtf8(bytes, at);
+        if (!code || (*code >= 0xD800 && *code <= 0xDFFF)) {
+            onByte(static_cast<unsigned char>(bytes[start]));
+            at = start + 1;
             continue;
         }
-        onChar(code, bytes.substr(i, length));
-        i += length;
+        onChar(*code, bytes.substr(start, at - start));
     }
 }
 

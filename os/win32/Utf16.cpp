@@ -1,5 +1,6 @@
 #include "os/win32/Utf16.h"
 
+#include "os/Utf8.h"
 #include "os/win32/LastError.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ constexpr char32_t kFirstHighSurrogate = 0xD800;
 constexpr char32_t kFirstLowSurrogate = 0xDC00;
 constexpr char32_t kPastSurrogates = 0xE000;
 constexpr char32_t kFirstSupplementary = 0x10000;
-constexpr char32_t kLastCodePoint = 0x10FFFF;
 
 bool IsHighSurrogate(char32_t unit)
 {
@@ -45,34 +45,6 @@ void AppendUtf8(std::string& out, char32_t c)
         byte(0x80 | (c >> 6 & 0x3F));
         byte(0x80 | (c & 0x3F));
     }
-}
-
-// How long a sequence this byte begins says it is; 0 for a byte that begins
-// none.
-std::size_t SequenceLength(unsigned char lead)
-{
-    return lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-}
-
-// The code point that starts at the offset, which then moves past it; nothing
-// for a truncated, overlong or out-of-range sequence.
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at)
-{
-    static constexpr char32_t kLowest[] = {0, 0, 0x80, 0x800, kFirstSupplementary};
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const std::size_t length = SequenceLength(byte(at));
-    if (length == 0 || text.size() - at < length)
-        return std::nullopt;
-    char32_t c = length == 1 ? byte(at) : byte(at) & (0xFF >> (length + 1));
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(at + k) & 0xC0) != 0x80)
-            return std::nullopt;
-        c = c << 6 | (byte(at + k) & 0x3F);
-    }
-    if (c < kLowest[length] || c > kLastCodePoint)
-        return std::nullopt;
-    at += length;
-    return c;
 }
 
 void AppendUtf16(std::wstring& out, char32_t c)
@@ -121,7 +93,7 @@ std::size_t UnfinishedSequence(std::string_view text)
     for (std::size_t back = 1; back <= std::min<std::size_t>(4, text.size()); ++back) {
         const auto byte = static_cast<unsigned char>(text[text.size() - back]);
         if ((byte & 0xC0) != 0x80)
-            return SequenceLength(byte) > back ? back : 0;
+            return Utf8SequenceLength(byte) > back ? back : 0;
     }
     return 0;
 }
