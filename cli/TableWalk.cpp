@@ -5,7 +5,9 @@
 #include "os/Interrupts.h"
 #include "os/PathStatus.h"
 #include "os/Paths.h"
+#include "platform/FileSearch.h"
 #include "platform/SystemError.h"
+#include "repair/ScanRepair.h"
 
 #include <algorithm>
 #include <set>
@@ -13,15 +15,6 @@
 
 namespace ordwell::cli {
 namespace {
-
-// The search pattern *.db, whatever the letter case.
-bool IsTableName(const std::string& name)
-{
-    if (name.size() < 3)
-        return false;
-    const std::string end = name.substr(name.size() - 3);
-    return end[0] == '.' && (end[1] == 'd' || end[1] == 'D') && (end[2] == 'b' || end[2] == 'B');
-}
 
 struct Listing {
     std::vector<std::string> tables;
@@ -37,7 +30,7 @@ Listing List(const std::string& folder)
             continue;
         if (entry->directory)
             listing.folders.push_back(entry->name);
-        else if (IsTableName(entry->name))
+        else if (MatchesMask(entry->name, kTableMask))
             listing.tables.push_back(entry->name);
     }
     std::sort(listing.tables.begin(), listing.tables.end());

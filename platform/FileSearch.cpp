@@ -25,29 +25,6 @@ char Lower(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool Matches(std::string_view pattern, std::string_view name)
-{
-    // Iterative wildcard match: remember the last * to fall back to.
-    std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            resume = n;
-        } else if (star != std::string_view::npos) {
-            p = star + 1;
-            n = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
-}
-
 int AttributesOf(const os::DirectoryEntry& entry)
 {
     return (entry.hidden ? faHidden : 0) | (entry.directory ? faDirectory : 0) | (entry.system ? faSysFile : 0);
@@ -66,7 +43,7 @@ int Deliver(TSearchRec& rec)
     constexpr int excluding = faHidden | faSysFile | faVolumeID | faDirectory;
     try {
         while (std::optional<os::DirectoryEntry> entry = search.listing.Next()) {
-            if (!Matches(search.namePattern, entry->name))
+            if (!MatchesMask(entry->name, search.namePattern))
                 continue;
             if ((AttributesOf(*entry) & excluding & ~search.attr) != 0)
                 continue;
@@ -107,6 +84,29 @@ int FindFirst(const std::string& pattern, int attr, TSearchRec& rec)
 int FindNext(TSearchRec& rec)
 {
     return rec.handle ? Deliver(rec) : os::kNoMoreFiles;
+}
+
+bool MatchesMask(std::string_view name, std::string_view pattern)
+{
+    // Iterative wildcard match: remember the last * to fall back to.
+    std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
 }
 
 void FindClose(TSearchRec& rec)

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace ordwell {
 
@@ -36,5 +37,9 @@ struct TSearchRec {
 int FindFirst(const std::string& pattern, int attr, TSearchRec& rec);
 int FindNext(TSearchRec& rec);
 void FindClose(TSearchRec& rec);
+
+// Whether a name fits a file-name pattern as the search matches it: * and ?,
+// ASCII letters without regard to case.
+bool MatchesMask(std::string_view name, std::string_view pattern);
 
 }  // namespace ordwell

@@ -35,7 +35,7 @@ const char* Result(TTable& table, const std::string& path)
 void ScanAndRepair(const std::string& folder, TTable& table, RowSink& rows)
 {
     TSearchRec search;  // ends the search on every path
-    if (FindFirst(folder + PathDelim + "*.db", faArchive, search) != 0)
+    if (FindFirst(folder + PathDelim + kTableMask, faArchive, search) != 0)
         return;
     do {
         rows.AddRow(search.Name);

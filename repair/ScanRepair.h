@@ -13,6 +13,9 @@ inline constexpr char kResultOk[] = "OK";
 inline constexpr char kResultFixed[] = "FIXED: Table repaired";
 inline constexpr char kResultError[] = "ERROR: Unable to repair table";
 
+// The names of a folder's tables, as the file search matches them.
+inline constexpr char kTableMask[] = "*.db";
+
 // Where the scan reports: one row per file, then at most one result for it.
 class RowSink {
 public:
