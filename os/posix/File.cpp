@@ -101,7 +101,6 @@ File::~File()
     ::close(Fd(handle_));
 }
 
-
 std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
 {
     std::size_t done = 0;

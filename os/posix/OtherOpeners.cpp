@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,13 @@ struct InodeKey {
     std::uint64_t inode;
     bool operator==(const InodeKey&) const = default;
 };
+
+// A folder listing, closed when it goes. Read with readdir alone, which never
+// looks behind an entry: another process's descriptor is never followed.
+struct CloseListing {
+    void operator()(DIR* listing) const { ::closedir(listing); }
+};
+using Listing = std::unique_ptr<DIR, CloseListing>;
 
 std::string ReadText(int dirFd, const char* name)
 {
@@ -169,12 +177,11 @@ public:
     {
         if (self_.get() < 0)
             return;
-        ownNamespace_ = LinkText(self_.get(), "ns/mnt");
-        namespaces_[ownNamespace_] = ReadMountDevices(self_.get());
+        const MountDevices& ownMounts = namespaces_[LinkText(self_.get(), "ns/mnt")] = ReadMountDevices(self_.get());
         const Fd fdinfo(::openat(self_.get(), "fdinfo", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         const Fd fds(::openat(self_.get(), "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         const std::string name = std::to_string(ownFd);
-        own_.key = DescriptorKey(ReadText(fdinfo.get(), name.c_str()), namespaces_[ownNamespace_]);
+        own_.key = DescriptorKey(ReadText(fdinfo.get(), name.c_str()), ownMounts);
         own_.link = LinkText(fds.get(), name.c_str());
         own_.name = own_.link.substr(own_.link.rfind('/') + 1);
         struct stat status {};
@@ -212,11 +219,10 @@ private:
         const Fd fds(::openat(process, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (fds.get() < 0)
             return false;
-        DIR* listing = ::fdopendir(::dup(fds.get()));
+        const Listing listing(::fdopendir(::dup(fds.get())));
         if (!listing)
             return false;
-        bool found = false;
-        while (const dirent* entry = ::readdir(listing)) {
+        while (const dirent* entry = ::readdir(listing.get())) {
             const auto number = ParseNumber<int>(entry->d_name);
             if (!number || (isSelf && *number == ownFd_))
                 continue;
@@ -225,13 +231,10 @@ private:
                 continue;
             const Fd fdinfo(::openat(process, "fdinfo", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             const std::optional<InodeKey> key = DescriptorKey(ReadText(fdinfo.get(), entry->d_name), mounts);
-            if (key ? own_.key && *key == *own_.key : link == own_.link) {
-                found = true;
-                break;
-            }
+            if (key ? own_.key && *key == *own_.key : link == own_.link)
+                return true;
         }
-        ::closedir(listing);
-        return found;
+        return false;
     }
 
     // A mapping keeps the file open after its descriptor is closed. Each line:
@@ -254,7 +257,6 @@ private:
 
     int ownFd_;
     Fd self_;
-    std::string ownNamespace_;
     std::map<std::string, MountDevices> namespaces_;
     OwnFile own_;
 };
@@ -268,19 +270,14 @@ bool AnotherOpenVisible(int ownFd)
     if (!scan.Possible())
         return false;
     const std::string self = std::to_string(::getpid());
-    DIR* proc = ::opendir("/proc");
+    const Listing proc(::opendir("/proc"));
     if (!proc)
         return false;
-    bool found = false;
-    while (!found) {
-        const dirent* entry = ::readdir(proc);
-        if (!entry)
-            break;
-        if (ParseNumber<int>(entry->d_name))
-            found = scan.ProcessHoldsFile(entry->d_name, self == entry->d_name);
+    while (const dirent* entry = ::readdir(proc.get())) {
+        if (ParseNumber<int>(entry->d_name) && scan.ProcessHoldsFile(entry->d_name, self == entry->d_name))
+            return true;
     }
-    ::closedir(proc);
-    return found;
+    return false;
 }
 
 }  // namespace ordwell::os::posix
