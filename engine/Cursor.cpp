@@ -3,29 +3,12 @@
 #include "engine/DataBlocks.h"
 #include "engine/Failure.h"
 #include "engine/Passwords.h"
+#include "engine/RecordValues.h"
 
 #include <algorithm>
 #include <optional>
 
 namespace ordwell::engine {
-namespace {
-
-// Integers are stored big-endian with the sign bit inverted; all bytes zero
-// is a blank value.
-std::int32_t DecodeInteger(std::span<const std::uint8_t> bytes)
-{
-    std::uint32_t raw = 0;
-    for (std::uint8_t byte : bytes)
-        raw = raw << 8 | byte;
-    if (raw == 0)
-        return 0;
-    // Inverting the sign bit added half the range; taking it away again also
-    // sign-extends from the field's width.
-    const std::uint32_t half = std::uint32_t {1} << (8 * bytes.size() - 1);
-    return static_cast<std::int32_t>(raw - half);
-}
-
-}  // namespace
 
 Cursor::Cursor(const std::string& path, const Passwords& passwords) : file_(path), header_(ReadTableHeader(file_))
 {
