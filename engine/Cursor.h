@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/IndexCheck.h"
 #include "engine/TableFile.h"
 #include "engine/TableHeader.h"
 
@@ -34,6 +35,10 @@ public:
     // blank counting 0; 0 when the table holds no record. Leaves the current
     // record as it was. Throws Failure as MoveToLast and ReadInteger do.
     std::int32_t HighestInteger(std::size_t field) const;
+    // The table's primary index, the file at indexPath (null: none), held
+    // against the table. Throws Failure for a table without key fields, and
+    // as MoveToLast does.
+    IndexFindings CheckIndex(const char* indexPath) const { return CheckPrimaryIndex(file_, header_, indexPath); }
 
 private:
     const FieldLayout& IntegerField(std::size_t index) const;

@@ -20,6 +20,7 @@ struct OwCursor {
     OwSession& session;
     const std::string path;
     ordwell::engine::Cursor cursor;
+    std::vector<std::string> indexProblems;  // of the last checkIndex
 };
 
 namespace {
@@ -198,6 +199,25 @@ OwResult HighestInteger(OwCursor* cursor, std::uint16_t index, std::int32_t* val
     return ResultOnTable(cursor, [&] { *value = cursor->cursor.HighestInteger(index); });
 }
 
+OwResult CheckIndex(OwCursor* cursor, const char* indexPath, OwIndexCheck* check) noexcept
+{
+    if (!check)
+        return OW_ERR_INVALID_PARAMETER;
+    return ResultOnTable(cursor, [&] {
+        cursor->indexProblems.clear();
+        IndexFindings findings = cursor->cursor.CheckIndex(indexPath);
+        cursor->indexProblems = std::move(findings.problems);
+        *check = {static_cast<std::uint8_t>(findings.verdict), findings.problemCount};
+    });
+}
+
+const char* IndexProblem(const OwCursor* cursor, std::uint32_t index) noexcept
+{
+    if (!cursor || index >= cursor->indexProblems.size())
+        return nullptr;
+    return cursor->indexProblems[index].c_str();
+}
+
 std::uint32_t ErrorLineCount(const OwSession* session) noexcept
 {
     return session ? static_cast<std::uint32_t>(session->errorLines.size()) : 0;
@@ -211,9 +231,9 @@ const char* ErrorLine(const OwSession* session, std::uint32_t index) noexcept
 }
 
 constexpr OwEngineApi kApi = {
-    ORDWELL_ENGINE_ABI, StartSession,  EndSession,  AddPassword,    OpenTable,      CloseTable,
-    FileIdentity,       FieldCount,    DescribeField, MoveToLast,   ReadInteger,    DescribeTable,
-    FieldName,          HighestInteger, ErrorLineCount, ErrorLine,
+    ORDWELL_ENGINE_ABI, StartSession,   EndSession,    AddPassword,  OpenTable,      CloseTable,
+    FileIdentity,       FieldCount,     DescribeField, MoveToLast,   ReadInteger,    DescribeTable,
+    FieldName,          HighestInteger, CheckIndex,    IndexProblem, ErrorLineCount, ErrorLine,
 };
 
 }  // namespace
