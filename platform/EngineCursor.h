@@ -2,8 +2,10 @@
 
 #include "engine/EngineApi.h"
 #include "platform/FileIdentity.h"
+#include "platform/Table.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ordwell {
@@ -28,6 +30,7 @@ public:
     void MoveToLast();
     std::int32_t ReadInteger(int index) const;
     std::int32_t HighestInteger(int index) const;
+    TIndexCheck CheckIndex(const std::optional<std::string>& indexPath) const;
 
 private:
     const EngineLibrary& engine_;

@@ -134,6 +134,11 @@ TTableHeaderInfo TTable::HeaderInfo() const
     return {table.autoIncCounter, table.version, table.encrypted != 0, table.keyFieldCount, MountKindOf(table)};
 }
 
+TIndexCheck TTable::CheckPrimaryIndex(const std::optional<std::string>& indexPath) const
+{
+    return OpenCursor().CheckIndex(indexPath);
+}
+
 void TTable::Last()
 {
     OpenCursor().MoveToLast();
