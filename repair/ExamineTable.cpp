@@ -1,5 +1,6 @@
 #include "repair/ExamineTable.h"
 
+#include "platform/FolderFiles.h"
 #include "platform/Table.h"
 #include "repair/HeaderAutoInc.h"
 #include "repair/TableFailure.h"
@@ -7,25 +8,38 @@
 namespace ordwell {
 namespace {
 
+// A table's primary index has the table's name, whatever the case.
+constexpr char kIndexExtension[] = ".PX";
+
 struct EngineReading {
     FileIdentity file;
     TTableHeaderInfo header;
     std::optional<AutoIncValues> autoInc;
+    std::optional<TIndexCheck> index;
 };
 
-EngineReading ReadThroughEngine(TTable& table, const std::string& path, Comparison comparison)
+TIndexCheck CheckIndex(const TTable& table, const std::string& path, const FolderFiles& folder)
+{
+    if (folder.ListingFailure())
+        return {TIndexVerdict::Unreadable, {"the folder cannot be listed to find the .PX: " + *folder.ListingFailure()},
+                1};
+    const std::optional<std::string> index = folder.Companion(path, kIndexExtension);
+    return table.CheckPrimaryIndex(index ? std::optional(folder.PathOf(*index)) : std::nullopt);
+}
+
+EngineReading ReadThroughEngine(TTable& table, const std::string& path, ExamineRules rules)
 {
     table.SetActive(false);
     table.SetTableName(path);
     table.SetActive(true);
-    EngineReading reading {table.Identity(), table.HeaderInfo(), std::nullopt};
+    EngineReading reading {table.Identity(), table.HeaderInfo(), std::nullopt, std::nullopt};
     table.Last();
     for (int i = 0; i < table.FieldCount(); ++i) {
         const TField& field = table.Fields(i);
         if (field.DataType() != TFieldType::ftAutoInc)
             continue;
         AutoIncValues values {field.FieldName(), field.AsInteger(), std::nullopt};
-        if (comparison == Comparison::Highest) {
+        if (rules.comparison == Comparison::Highest) {
             // The first key field is the first field.
             const bool inKeyOrder = i == 0 && reading.header.keyFieldCount > 0;
             values.highest = inKeyOrder ? values.last : field.HighestInteger();
@@ -33,6 +47,8 @@ EngineReading ReadThroughEngine(TTable& table, const std::string& path, Comparis
         reading.autoInc = std::move(values);
         break;
     }
+    if (rules.indexFolder && reading.header.keyFieldCount > 0)
+        reading.index = CheckIndex(table, path, *rules.indexFolder);
     table.SetActive(false);
     return reading;
 }
@@ -45,7 +61,7 @@ TableExamination ExamineTable(TTable& table, const std::string& path, ExamineRul
         std::optional<HeaderCounter> header;
         if (rules.counter == CounterSource::HeaderReader)
             header = ReadHeaderAutoInc(path);
-        EngineReading read = ReadThroughEngine(table, path, rules.comparison);
+        EngineReading read = ReadThroughEngine(table, path, rules);
         if (header && header->file != read.file)
             throw ETableReplaced();
 
@@ -56,7 +72,8 @@ TableExamination ExamineTable(TTable& table, const std::string& path, ExamineRul
                                    read.header.mount,
                                    std::move(read.autoInc),
                                    Decision::NoAutoIncField,
-                                   0};
+                                   0,
+                                   std::move(read.index)};
         if (examined.autoInc) {
             const AutoIncValues& values = *examined.autoInc;
             examined.target = rules.comparison == Comparison::Highest ? *values.highest : values.last;
