@@ -19,6 +19,8 @@ struct Options {
     bool quiet = false;
     bool allowNetwork = false;
     bool lastOnly = false;
+    bool noIndex = false;
+    bool ignoreLockFiles = false;
     Format format = Format::Text;
     std::optional<std::string> passwordFile;
 };

@@ -69,8 +69,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err)
     const Walk walk = FindTables(options.paths, {options.recursive, options.follow});
     TTable table;
     Totals totals = RunTables(walk.items,
-                              {options.command, options.lastOnly, options.allowNetwork,
-                               os::IsTerminal(os::StandardStream::Output)},
+                              {options.command, options.lastOnly, !options.noIndex, options.allowNetwork,
+                               options.ignoreLockFiles, os::IsTerminal(os::StandardStream::Output)},
                               table, *report, progress, out);
     table.SetActive(false);
     Session::Default().SetPasswordHook(nullptr);

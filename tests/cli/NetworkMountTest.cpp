@@ -6,7 +6,8 @@
 
 // A folder on a FUSE mount, one of the file systems on which this system
 // cannot see who else has a table open: repair writes there only when told
-// to, and every line says where the table lies.
+// to, beside a table's lock file only when told that too, and every line says
+// where the table lies.
 namespace ordwell {
 namespace {
 
@@ -15,6 +16,7 @@ using nlohmann::json;
 struct MountCase {
     const char* name;
     std::vector<std::string> arguments;  // the mounted folder follows
+    bool lockFile;  // a Paradox program left zakazky.LCK
     int exitCode;
     const char* result;
     std::string message;  // the start of it
@@ -30,6 +32,8 @@ protected:
         std::filesystem::create_directory(scratch_.Path() / "served");
         std::filesystem::create_directory(scratch_.Path() / "mounted");
         test::CopyFolder(test::CorpusDir() / "broken" / "zakazky_counter-0", scratch_.Path() / "served");
+        if (GetParam().lockFile)
+            test::WriteAll(scratch_.File("served/zakazky.LCK"), test::Pattern(32));
         const test::CliRun mount = test::RunCli({Served(), Mounted()}, "/usr/bin/bindfs");
         if (mount.exitCode != 0)
             GTEST_SKIP() << "This machine cannot mount a FUSE file system: " << mount.err;
@@ -63,6 +67,7 @@ TEST_P(FuseMount, IsWrittenOnlyWhenAllowed)
     ASSERT_EQ(lines.size(), 2u) << run.out;
     EXPECT_EQ(lines[0]["result"], c.result);
     EXPECT_EQ(lines[0]["mount"], "fuse");
+    EXPECT_EQ(lines[0]["lock_file"], c.lockFile);
     EXPECT_TRUE(lines[0]["message"].is_null() ? c.message.empty()
                                               : lines[0]["message"].get<std::string>().starts_with(c.message))
         << lines[0];
@@ -71,10 +76,19 @@ TEST_P(FuseMount, IsWrittenOnlyWhenAllowed)
 
 INSTANTIATE_TEST_SUITE_P(
     Mount, FuseMount,
-    testing::Values(MountCase {"Check", {"check"}, 4, "needs-repair", "", {}},
-                    MountCase {"Repair", {"repair"}, 4, "not-repaired", "Not written: the table lies on a FUSE mount",
-                               {}},
-                    MountCase {"RepairAllowed", {"repair", "--allow-network"}, 1, "repaired", "",
+    testing::Values(MountCase {"Check", {"check"}, false, 4, "needs-repair", "", {}},
+                    MountCase {"Repair", {"repair"}, false, 4, "not-repaired",
+                               "Not written: the table lies on a FUSE mount", {}},
+                    MountCase {"RepairAllowed", {"repair", "--allow-network"}, false, 1, "repaired", "",
+                               {{"zakazky.db", 3988}}},
+                    MountCase {"RepairAllowedBesideALockFile", {"repair", "--allow-network"}, true, 4, "not-repaired",
+                               "Not written: zakazky.LCK lies beside the table", {}},
+                    MountCase {"RepairAllowedIgnoringTheLockFile",
+                               {"repair", "--allow-network", "--ignore-lock-files"},
+                               true,
+                               1,
+                               "repaired",
+                               "",
                                {{"zakazky.db", 3988}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
