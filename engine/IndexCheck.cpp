@@ -27,6 +27,12 @@ std::string Text(std::int64_t number)
     return std::to_string(number);
 }
 
+// "1 record", "2 records".
+std::string Counted(std::int64_t number, const char* one, const char* more)
+{
+    return Text(number) + ' ' + (number == 1 ? one : more);
+}
+
 // "1st", "2nd", "3rd", "4th" … "11th" … "21st".
 std::string Ordinal(std::uint64_t number)
 {
@@ -153,7 +159,7 @@ IndexHeader ReadIndexHeader(const TableFile& index)
                           + Text(index.Length()) + " bytes"};
     if (headerSize < descriptorsEnd)
         throw Unreadable {"the .PX's header size " + Text(headerSize) + " leaves no room for the descriptors of its "
-                          + Text(keyFields) + " key fields"};
+                          + Counted(keyFields, "key field", "key fields")};
     IndexHeader header {{headerSize, blockSizeCode * kBlockSizeUnit, ReadU32(fixed, index_header::kPasswordKey)},
                         ReadU16(fixed, fixed_header::kRecordSize),
                         ReadU16(fixed, index_header::kRootBlock),
@@ -183,7 +189,8 @@ bool DescribesTheKey(const IndexHeader& index, const TableHeader& table, Problem
     }
     const std::size_t keyFields = index.keyDescriptors.size() / kFieldDescriptorSize;
     if (keyFields != table.keyFieldCount) {
-        problems.Add("the .PX names " + Text(keyFields) + " key fields; the table has " + Text(table.keyFieldCount));
+        problems.Add("the .PX names " + Counted(keyFields, "key field", "key fields") + "; the table has "
+                     + Text(table.keyFieldCount));
         return false;
     }
     for (std::size_t i = 0; i < keyFields; ++i) {
@@ -235,22 +242,22 @@ public:
     {
         if (header_.levels == 0) {
             if (chain_.records > 0)
-                problems_.Add("the .PX has no levels; the chain holds " + Text(chain_.records) + " records");
+                problems_.Add("the .PX has no levels; the chain holds " + Counted(chain_.records, "record", "records"));
         } else if (header_.rootBlock < 1 || header_.rootBlock >= seen_.size()) {
             problems_.Add("the .PX's root block " + Text(header_.rootBlock) + " lies outside its "
-                          + Text(seen_.size() - 1) + " blocks");
+                          + Counted(seen_.size() - 1, "block", "blocks"));
         } else {
             const std::optional<std::int64_t> total = Visit(header_.rootBlock, header_.levels, "the root");
             if (total && !SameCount(*total, static_cast<std::int64_t>(chain_.records)))
-                problems_.Add("the .PX counts " + Text(*total) + " records; the chain holds "
+                problems_.Add("the .PX counts " + Counted(*total, "record", "records") + "; the chain holds "
                               + Text(chain_.records));
             if (levelOne_ != chain_.blocks.size())
-                problems_.Add("level 1 names " + Text(levelOne_) + " blocks; the chain has "
-                              + Text(chain_.blocks.size()) + " non-empty blocks");
+                problems_.Add("level 1 names " + Counted(levelOne_, "block", "blocks") + "; the chain has "
+                              + Counted(chain_.blocks.size(), "non-empty block", "non-empty blocks"));
         }
         if (entries_ != header_.entryCount)
-            problems_.Add("the .PX's header counts " + Text(header_.entryCount) + " entries; its tree holds "
-                          + Text(entries_));
+            problems_.Add("the .PX's header counts " + Counted(header_.entryCount, "entry", "entries")
+                          + "; its tree holds " + Text(entries_));
     }
 
 private:
@@ -304,13 +311,14 @@ private:
     void Above(const std::string& name, std::int32_t named, std::int32_t records, unsigned level)
     {
         if (named < 1 || static_cast<std::uint64_t>(named) >= seen_.size()) {
-            problems_.Add(name + " names index block " + Text(named) + ", outside the " + Text(seen_.size() - 1)
-                          + " blocks of the .PX");
+            problems_.Add(name + " names index block " + Text(named) + ", outside the "
+                          + Counted(seen_.size() - 1, "block", "blocks") + " of the .PX");
             return;
         }
         const std::optional<std::int64_t> below = Visit(static_cast<std::uint16_t>(named), level - 1, name);
         if (below && !SameCount(records, *below))
-            problems_.Add(name + " counts " + Text(records) + " records; the entries below it count " + Text(*below));
+            problems_.Add(name + " counts " + Counted(records, "record", "records") + "; the entries below it count "
+                          + Text(*below));
     }
 
     // Compares the entry with the block that the chain holds at the same
@@ -324,8 +332,8 @@ private:
         ++levelOne_;
         CheckOrder(name, key);
         if (named < 1 || static_cast<std::uint64_t>(named) >= chain_.placeOf.size()) {
-            problems_.Add(name + " names block " + Text(named) + ", outside the " + Text(chain_.placeOf.size() - 1)
-                          + " blocks of the table");
+            problems_.Add(name + " names block " + Text(named) + ", outside the "
+                          + Counted(chain_.placeOf.size() - 1, "block", "blocks") + " of the table");
             ++next_;
             return;
         }
@@ -346,12 +354,12 @@ private:
                               ? name + " names block " + Text(named) + "; the chain's " + Ordinal(next_ + 1)
                                     + " non-empty block is " + Text(chain_.blocks[next_].number)
                               : name + " names block " + Text(named) + "; the chain has only "
-                                    + Text(chain_.blocks.size()) + " non-empty blocks");
+                                    + Counted(chain_.blocks.size(), "non-empty block", "non-empty blocks"));
         }
         if (static_cast<std::size_t>(place) >= next_)
             next_ = static_cast<std::size_t>(place) + 1;
         if (records != static_cast<std::int64_t>(block.records))
-            problems_.Add(name + " counts " + Text(records) + " records; block " + Text(named) + " holds "
+            problems_.Add(name + " counts " + Counted(records, "record", "records") + "; block " + Text(named) + " holds "
                           + Text(block.records));
     }
 
@@ -422,7 +430,8 @@ IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& heade
         verdict = OW_INDEX_MISSING;
     }
     if (header.recordCount != chain.records)
-        problems.Add("header counts " + Text(header.recordCount) + " records; the blocks hold " + Text(chain.records));
+        problems.Add("header counts " + Counted(header.recordCount, "record", "records") + "; the blocks hold "
+                     + Text(chain.records));
     return std::move(problems).Done(verdict);
 }
 
