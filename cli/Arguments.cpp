@@ -138,16 +138,16 @@ Check or repair the auto-increment counter in the header of Paradox tables.
 A PATH is a folder, whose *.db tables are examined, or one table.
 check reads only and never opens a table for writing; repair raises each
 counter that check would say needs repair, and writes nothing else.
-Both also hold each keyed table's primary index (.PX) and its header's record
-count against the table, and report an index out of step, which only a
-rebuild in a Paradox application mends.
+Both also hold each keyed table's primary index (.PX), and its header's
+record count, against the table, and say what is out of step: rebuild that
+index with your Paradox application.
 
   -r, --recursive         examine subfolders too
       --follow            follow symbolic links to folders while recursing
       --last-only         compare with the last record, not the highest value
       --no-index          do not check the primary indexes
       --allow-network     let repair write on SMB/CIFS, NFS and FUSE mounts
-      --ignore-lock-files let repair write there beside a table's lock file
+      --ignore-lock-files with --allow-network, write beside a table's .LCK too
       --password-file FILE
                           passwords for encrypted tables, one per line
       --format FORMAT     text (the default), json or tsv
