@@ -1,5 +1,6 @@
 #include "tests/cli/CliTesting.h"
 #include "tests/support/Snapshot.h"
+#include "tests/support/TableBuilder.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,10 @@ namespace {
 
 using nlohmann::json;
 
-// A word of an index entry as Paradox stores a short integer: big-endian,
-// its sign bit inverted.
+// A word of an index entry, stored as a short integer's value is.
 void PutWord(test::Bytes& bytes, std::size_t at, int value)
 {
-    const unsigned stored = static_cast<unsigned>(value + 0x8000) & 0xFFFFu;
-    bytes[at] = static_cast<std::uint8_t>(stored >> 8);
-    bytes[at + 1] = static_cast<std::uint8_t>(stored);
+    test::PutStoredInteger(bytes, at, value, 2);
 }
 
 // In the index of wdpl/Daterate (2 KiB header and blocks, entries of 10
