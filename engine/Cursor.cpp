@@ -16,16 +16,28 @@ Cursor::Cursor(const std::string& path, const Passwords& passwords) : file_(path
         throw Failure(OW_ERR_NO_TABLE_RIGHTS);
 }
 
+const Chain& Cursor::WalkedChain(std::size_t keyBytes)
+{
+    if (!chain_)
+        chain_ = WalkChain(DataBlocks(file_, header_), header_, keyBytes);
+    return *chain_;
+}
+
 void Cursor::MoveToLast()
 {
     record_.clear();
-    const DataBlocks blocks(file_, header_);
-    const std::optional<RecordPlace> last = FindLastRecord(blocks, header_);
-    if (!last)
+    const std::vector<BlockRecords>& chain = WalkedChain().blocks;
+    if (chain.empty())
         return;
+    const BlockRecords& last = chain.back();
     std::vector<std::uint8_t> record(header_.recordSize);
-    blocks.Read(last->block, last->offset, record);
+    DataBlocks(file_, header_).Read(last.block, last.offset + (last.count - 1) * header_.recordSize, record);
     record_ = std::move(record);
+}
+
+IndexFindings Cursor::CheckIndex(const char* indexPath)
+{
+    return CheckPrimaryIndex(file_, header_, WalkedChain(KeyBytes(header_)), indexPath);
 }
 
 const FieldLayout& Cursor::Field(std::size_t index) const

@@ -136,13 +136,20 @@ std::optional<std::uint32_t> RecordsInBlock(std::int16_t fill, std::uint32_t rec
     return last / recordSize + 1;
 }
 
-std::optional<RecordPlace> FindLastRecord(const DataBlocks& blocks, const TableHeader& header)
+Chain WalkChain(const DataBlocks& blocks, const TableHeader& header, std::size_t keyBytes)
 {
-    std::optional<RecordPlace> last;
+    Chain chain;
+    // Room for a key of each block the file can hold, as far as is kept.
+    const std::size_t room = keyBytes == 0 ? 0 : std::min<std::uint64_t>(blocks.Count(), kKeptFirstKeys / keyBytes);
+    chain.firstKeys.resize(room * keyBytes);
     ForEachBlockWithRecords(blocks, header, [&](const BlockRecords& records) {
-        last = RecordPlace {records.block, records.offset + (records.count - 1) * header.recordSize};
+        const std::size_t place = chain.blocks.size();
+        chain.blocks.push_back(records);
+        if (place < room)
+            blocks.Read(records.block, records.offset, std::span(chain.firstKeys).subspan(place * keyBytes, keyBytes));
     });
-    return last;
+    chain.firstKeys.resize(std::min(room, chain.blocks.size()) * keyBytes);
+    return chain;
 }
 
 }  // namespace ordwell::engine

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace ordwell::engine {
 
@@ -68,13 +69,18 @@ struct BlockRecords {
 void ForEachBlockWithRecords(const DataBlocks& blocks, const TableHeader& header,
                              const std::function<void(const BlockRecords&)>& visit);
 
-// Where the last record of the table in its default order lies.
-struct RecordPlace {
-    std::uint16_t block;
-    std::uint32_t offset;  // inside the block
+// The blocks of the chain that hold records, in chain order: the last holds
+// the last record of the table in its default order. Taken in the same walk,
+// while the block is at hand, the first `keyBytes` of each block's first
+// record, as long as they fit into kKeptFirstKeys bytes.
+struct Chain {
+    std::vector<BlockRecords> blocks;
+    std::vector<std::uint8_t> firstKeys;  // keyBytes for each of the first blocks
 };
 
-// Empty when no block of the chain holds a record. Throws as the walk does.
-std::optional<RecordPlace> FindLastRecord(const DataBlocks& blocks, const TableHeader& header);
+inline constexpr std::size_t kKeptFirstKeys = 1 << 20;
+
+// Throws as the walk does.
+Chain WalkChain(const DataBlocks& blocks, const TableHeader& header, std::size_t keyBytes = 0);
 
 }  // namespace ordwell::engine

@@ -47,6 +47,15 @@ std::string Ordinal(std::uint64_t number)
     return std::to_string(number) + suffix;
 }
 
+// An entry of the tree by its level and its place there (from 1), named only
+// when a problem needs its name.
+struct Entry {
+    unsigned level;
+    std::uint64_t number;
+
+    std::string Name() const { return "level-" + Text(level) + " entry " + Text(number); }
+};
+
 // A count word has 16 bits: a count larger than it holds can only be
 // compared by what the word keeps of it.
 bool SameCount(std::int64_t stored, std::int64_t counted)
@@ -102,27 +111,21 @@ auto ReadOfIndex(Read read)
     }
 }
 
-// The chain's blocks that hold records, in chain order.
-struct Chain {
-    struct Block {
-        std::uint16_t number;
-        std::uint32_t records;
-    };
-    std::vector<Block> blocks;
-    std::vector<std::int32_t> placeOf;  // by block number: its place in blocks; -1: none
+// Where each block stands in the chain's blocks that hold records.
+struct ChainPlaces {
+    std::vector<std::int32_t> placeOf;  // by block number: its place in the chain; -1: none
     std::uint64_t records = 0;
 };
 
-Chain ReadChain(const DataBlocks& blocks, const TableHeader& header)
+ChainPlaces PlacesOf(const Chain& chain, std::uint64_t blockCount)
 {
-    Chain chain;
-    chain.placeOf.assign(std::min(blocks.Count(), kMaxBlocks) + 1, -1);
-    ForEachBlockWithRecords(blocks, header, [&](const BlockRecords& records) {
-        chain.placeOf[records.block] = static_cast<std::int32_t>(chain.blocks.size());
-        chain.blocks.push_back({records.block, records.count});
-        chain.records += records.count;
-    });
-    return chain;
+    ChainPlaces places;
+    places.placeOf.assign(std::min(blockCount, kMaxBlocks) + 1, -1);
+    for (std::size_t place = 0; place < chain.blocks.size(); ++place) {
+        places.placeOf[chain.blocks[place].block] = static_cast<std::int32_t>(place);
+        places.records += chain.blocks[place].count;
+    }
+    return places;
 }
 
 // What the walk needs of an index's header. The block layout is checked as it
@@ -168,12 +171,6 @@ IndexHeader ReadIndexHeader(const TableFile& index)
                         std::vector<std::uint8_t>(descriptorsEnd - index_header::kFieldDescriptors)};
     ReadOfIndex([&] { index.ReadAt(index_header::kFieldDescriptors, header.keyDescriptors); });
     return header;
-}
-
-std::size_t KeyBytes(const TableHeader& table)
-{
-    const FieldLayout& last = table.fields[table.keyFieldCount - 1];
-    return std::size_t {last.offset} + last.size;
 }
 
 // Whether the index was made for this table's key; every difference is a
@@ -229,9 +226,9 @@ bool SortsByBytes(FieldCode code)
 class TreeWalk {
 public:
     TreeWalk(const DataBlocks& index, const IndexHeader& header, const DataBlocks& table, const TableHeader& tableHeader,
-             const Chain& chain, Problems& problems)
-        : index_(index), header_(header), table_(table), chain_(chain),
-          problems_(problems), keyBytes_(header.entrySize - index_entry::kTailSize),
+             const Chain& chain, const ChainPlaces& places, Problems& problems)
+        : index_(index), header_(header), table_(table), chain_(chain), places_(places), problems_(problems),
+          keyBytes_(header.entrySize - index_entry::kTailSize),
           seen_(std::min(index.Count(), kMaxBlocks) + 1), entriesAt_(header.levels + 1u),
           checkOrder_(tableHeader.keyFieldCount == 1 && SortsByBytes(tableHeader.fields[0].code)),
           firstKey_(keyBytes_)
@@ -241,16 +238,16 @@ public:
     void Run()
     {
         if (header_.levels == 0) {
-            if (chain_.records > 0)
-                problems_.Add("the .PX has no levels; the chain holds " + Counted(chain_.records, "record", "records"));
+            if (places_.records > 0)
+                problems_.Add("the .PX has no levels; the chain holds " + Counted(places_.records, "record", "records"));
         } else if (header_.rootBlock < 1 || header_.rootBlock >= seen_.size()) {
             problems_.Add("the .PX's root block " + Text(header_.rootBlock) + " lies outside its "
                           + Counted(seen_.size() - 1, "block", "blocks"));
         } else {
-            const std::optional<std::int64_t> total = Visit(header_.rootBlock, header_.levels, "the root");
-            if (total && !SameCount(*total, static_cast<std::int64_t>(chain_.records)))
+            const std::optional<std::int64_t> total = Visit(header_.rootBlock, header_.levels);
+            if (total && !SameCount(*total, static_cast<std::int64_t>(places_.records)))
                 problems_.Add("the .PX counts " + Counted(*total, "record", "records") + "; the chain holds "
-                              + Text(chain_.records));
+                              + Text(places_.records));
             if (levelOne_ != chain_.blocks.size())
                 problems_.Add("level 1 names " + Counted(levelOne_, "block", "blocks") + "; the chain has "
                               + Counted(chain_.blocks.size(), "non-empty block", "non-empty blocks"));
@@ -262,13 +259,9 @@ public:
 
 private:
     // The records the block's entries count; nothing when the block cannot
-    // be read as an index block.
-    std::optional<std::int64_t> Visit(std::uint16_t block, unsigned level, const std::string& namedBy)
+    // be read as an index block. The block has not been visited before.
+    std::optional<std::int64_t> Visit(std::uint16_t block, unsigned level)
     {
-        if (seen_[block]) {
-            problems_.Add(namedBy + " names index block " + Text(block) + " again: the tree loops");
-            return std::nullopt;
-        }
         seen_[block] = true;
         std::array<std::uint8_t, kBlockHeaderSize> head {};
         if (!index_.InFile(block, 0, kBlockHeaderSize)) {
@@ -292,32 +285,38 @@ private:
         ReadOfIndex([&] { index_.Read(block, kBlockHeaderSize, entries, ReadAhead::Never); });
 
         std::int64_t sum = 0;
-        for (std::size_t at = 0; at < entries.size(); at += header_.entrySize) {
-            const std::span<const std::uint8_t> entry(entries.data() + at, header_.entrySize);
+        for (std::size_t offset = 0; offset < entries.size(); offset += header_.entrySize) {
+            const std::span<const std::uint8_t> entry(entries.data() + offset, header_.entrySize);
             const std::span<const std::uint8_t> words = entry.subspan(keyBytes_);
-            const std::int32_t named = DecodeInteger(words.subspan(index_entry::kBlock, 2));
-            const std::int32_t records = DecodeInteger(words.subspan(index_entry::kRecordCount, 2));
+            // Words of 16 bits: the block numbers run up to 65535.
+            const auto named = static_cast<std::uint16_t>(DecodeStoredInteger(words.subspan(index_entry::kBlock, 2)));
+            const auto records =
+                static_cast<std::uint16_t>(DecodeStoredInteger(words.subspan(index_entry::kRecordCount, 2)));
             ++entries_;
-            const std::string name = "level-" + Text(level) + " entry " + Text(++entriesAt_[level]);
+            const Entry at {level, ++entriesAt_[level]};
             if (level == 1)
-                LevelOne(name, named, records, entry.first(keyBytes_));
+                LevelOne(at, named, records, entry.first(keyBytes_));
             else
-                Above(name, named, records, level);
+                Above(at, named, records);
             sum += records;
         }
         return sum;
     }
 
-    void Above(const std::string& name, std::int32_t named, std::int32_t records, unsigned level)
+    void Above(const Entry& at, std::uint16_t named, std::uint16_t records)
     {
-        if (named < 1 || static_cast<std::uint64_t>(named) >= seen_.size()) {
-            problems_.Add(name + " names index block " + Text(named) + ", outside the "
+        if (named < 1 || named >= seen_.size()) {
+            problems_.Add(at.Name() + " names index block " + Text(named) + ", outside the "
                           + Counted(seen_.size() - 1, "block", "blocks") + " of the .PX");
             return;
         }
-        const std::optional<std::int64_t> below = Visit(static_cast<std::uint16_t>(named), level - 1, name);
+        if (seen_[named]) {
+            problems_.Add(at.Name() + " names index block " + Text(named) + " again: the tree loops");
+            return;
+        }
+        const std::optional<std::int64_t> below = Visit(named, at.level - 1);
         if (below && !SameCount(records, *below))
-            problems_.Add(name + " counts " + Counted(records, "record", "records") + "; the entries below it count "
+            problems_.Add(at.Name() + " counts " + Counted(records, "record", "records") + "; the entries below it count "
                           + Text(*below));
     }
 
@@ -326,59 +325,69 @@ private:
     // block it names, and an entry that names no block of the chain stands
     // for the one at its place, so that one lost or damaged entry is one
     // problem.
-    void LevelOne(const std::string& name, std::int32_t named, std::int32_t records,
-                  std::span<const std::uint8_t> key)
+    void LevelOne(const Entry& at, std::uint16_t named, std::uint16_t records, std::span<const std::uint8_t> key)
     {
         ++levelOne_;
-        CheckOrder(name, key);
-        if (named < 1 || static_cast<std::uint64_t>(named) >= chain_.placeOf.size()) {
-            problems_.Add(name + " names block " + Text(named) + ", outside the "
-                          + Counted(chain_.placeOf.size() - 1, "block", "blocks") + " of the table");
+        CheckOrder(at, key);
+        if (named < 1 || named >= places_.placeOf.size()) {
+            problems_.Add(at.Name() + " names block " + Text(named) + ", outside the "
+                          + Counted(places_.placeOf.size() - 1, "block", "blocks") + " of the table");
             ++next_;
             return;
         }
-        const std::int32_t place = chain_.placeOf[static_cast<std::size_t>(named)];
+        const std::int32_t place = places_.placeOf[named];
         if (place < 0) {
-            problems_.Add(name + " names block " + Text(named) + ", which is no non-empty block of the chain");
+            problems_.Add(at.Name() + " names block " + Text(named) + ", which is no non-empty block of the chain");
             ++next_;
             return;
         }
-        const Chain::Block& block = chain_.blocks[static_cast<std::size_t>(place)];
+        const BlockRecords& block = chain_.blocks[static_cast<std::size_t>(place)];
         if (static_cast<std::size_t>(place) == next_) {
-            // In step: each block's first key is read once at most.
-            table_.Read(block.number, kBlockHeaderSize, firstKey_);
-            if (!std::equal(key.begin(), key.end(), firstKey_.begin()))
-                problems_.Add(name + "'s key differs from the first record of block " + Text(named));
+            if (!std::ranges::equal(key, FirstKey(next_)))
+                problems_.Add(at.Name() + "'s key differs from the first record of block " + Text(named));
         } else {
             problems_.Add(next_ < chain_.blocks.size()
-                              ? name + " names block " + Text(named) + "; the chain's " + Ordinal(next_ + 1)
-                                    + " non-empty block is " + Text(chain_.blocks[next_].number)
-                              : name + " names block " + Text(named) + "; the chain has only "
+                              ? at.Name() + " names block " + Text(named) + "; the chain's " + Ordinal(next_ + 1)
+                                    + " non-empty block is " + Text(chain_.blocks[next_].block)
+                              : at.Name() + " names block " + Text(named) + "; the chain has only "
                                     + Counted(chain_.blocks.size(), "non-empty block", "non-empty blocks"));
         }
         if (static_cast<std::size_t>(place) >= next_)
             next_ = static_cast<std::size_t>(place) + 1;
-        if (records != static_cast<std::int64_t>(block.records))
-            problems_.Add(name + " counts " + Counted(records, "record", "records") + "; block " + Text(named) + " holds "
-                          + Text(block.records));
+        if (records != block.count)
+            problems_.Add(at.Name() + " counts " + Counted(records, "record", "records") + "; block " + Text(named)
+                          + " holds " + Text(block.count));
+    }
+
+    // The key of the first record of the chain's block at this place: kept
+    // from the walk over the chain, or else read now. Asked for in chain
+    // order, once for each place at most.
+    std::span<const std::uint8_t> FirstKey(std::size_t place)
+    {
+        const std::size_t at = place * keyBytes_;
+        if (at + keyBytes_ <= chain_.firstKeys.size())
+            return std::span(chain_.firstKeys).subspan(at, keyBytes_);
+        const BlockRecords& block = chain_.blocks[place];
+        table_.Read(block.block, block.offset, firstKey_);
+        return firstKey_;
     }
 
     // Keys of one numeric field must rise from each entry of level 1 to the
     // next; an order of text needs the language driver's collation.
-    void CheckOrder(const std::string& name, std::span<const std::uint8_t> key)
+    void CheckOrder(const Entry& at, std::span<const std::uint8_t> key)
     {
         if (!checkOrder_)
             return;
-        if (previousKey_ && !std::lexicographical_compare(previousKey_->begin(), previousKey_->end(), key.begin(),
-                                                          key.end()))
-            problems_.Add(name + "'s key is not above the one before it");
-        previousKey_.emplace(key.begin(), key.end());
+        if (at.number > 1 && !std::ranges::lexicographical_compare(previousKey_, key))
+            problems_.Add(at.Name() + "'s key is not above the one before it");
+        previousKey_.assign(key.begin(), key.end());
     }
 
     const DataBlocks& index_;
     const IndexHeader& header_;
     const DataBlocks& table_;
     const Chain& chain_;
+    const ChainPlaces& places_;
     Problems& problems_;
     const std::size_t keyBytes_;
     std::vector<bool> seen_;  // by index block number
@@ -387,18 +396,19 @@ private:
     std::uint64_t levelOne_ = 0;  // entries of level 1 met so far
     std::size_t next_ = 0;         // the place in the chain that the next of them should name
     const bool checkOrder_;
-    std::optional<std::vector<std::uint8_t>> previousKey_;
-    std::vector<std::uint8_t> firstKey_;
+    std::vector<std::uint8_t> previousKey_;
+    std::vector<std::uint8_t> firstKey_;  // read when the walk over the chain did not keep it
 };
 
 }  // namespace
 
-IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& header, const char* indexPath)
+IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& header, const Chain& chain,
+                                const char* indexPath)
 {
     if (header.keyFieldCount == 0)
         throw Failure(OW_ERR_INVALID_PARAMETER, "The table has no key fields, so it has no primary index.");
     const DataBlocks tableBlocks(table, header);
-    const Chain chain = ReadChain(tableBlocks, header);
+    const ChainPlaces places = PlacesOf(chain, tableBlocks.Count());
 
     Problems problems;
     std::optional<OwIndexVerdict> verdict;
@@ -419,7 +429,7 @@ IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& heade
             const IndexHeader indexHeader = ReadIndexHeader(*index);
             if (DescribesTheKey(indexHeader, header, problems)) {
                 const DataBlocks indexBlocks(*index, indexHeader.layout);
-                TreeWalk(indexBlocks, indexHeader, tableBlocks, header, chain, problems).Run();
+                TreeWalk(indexBlocks, indexHeader, tableBlocks, header, chain, places, problems).Run();
             }
         } catch (const Unreadable& unreadable) {
             problems.Add(unreadable.why);
@@ -429,9 +439,9 @@ IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& heade
         problems.Add("no .PX file lies beside the table");
         verdict = OW_INDEX_MISSING;
     }
-    if (header.recordCount != chain.records)
+    if (header.recordCount != places.records)
         problems.Add("header counts " + Counted(header.recordCount, "record", "records") + "; the blocks hold "
-                     + Text(chain.records));
+                     + Text(places.records));
     return std::move(problems).Done(verdict);
 }
 

@@ -9,6 +9,7 @@
 namespace ordwell::engine {
 
 class TableFile;
+struct Chain;
 struct TableHeader;
 
 // What the check found: every problem counted, the first few worded.
@@ -23,10 +24,11 @@ struct IndexFindings {
 // blocks that hold records, in chain order, with their first keys and record
 // counts, that every count above adds up, and that its header counts its
 // entries; and that the table's header counts the records its chain holds.
-// The index is the file at indexPath (null: there is none), opened read-only
-// and letting others read and write it; whatever its bytes, the walk over it
-// visits each of its blocks at most once and reads nothing outside it.
-// Throws Failure only when the table's own chain cannot be read.
-IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& header, const char* indexPath);
+// The chain is as a walk over it found it, with the first keys it kept. The index is the file at indexPath (null: there
+// is none), opened read-only and letting others read and write it; whatever
+// its bytes, the walk over it visits each of its blocks at most once and
+// reads nothing outside it. Throws Failure only when the table cannot be read.
+IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& header, const Chain& chain,
+                                const char* indexPath);
 
 }  // namespace ordwell::engine

@@ -36,6 +36,16 @@ struct TableHeader {
     std::vector<FieldLayout> fields;  // 1 .. 255, sizes adding up to recordSize
 };
 
+// The bytes that the key fields take at the start of each record; 0 when
+// the table has none.
+inline std::size_t KeyBytes(const TableHeader& header)
+{
+    if (header.keyFieldCount == 0)
+        return 0;
+    const FieldLayout& last = header.fields[header.keyFieldCount - 1];
+    return std::size_t {last.offset} + last.size;
+}
+
 // Reads and validates the header: strict on the structure a reader relies on,
 // silent about counts that a crash leaves stale. Throws Failure saying which
 // check failed.

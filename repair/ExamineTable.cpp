@@ -33,6 +33,10 @@ EngineReading ReadThroughEngine(TTable& table, const std::string& path, ExamineR
     table.SetTableName(path);
     table.SetActive(true);
     EngineReading reading {table.Identity(), table.HeaderInfo(), std::nullopt, std::nullopt};
+    // Before Last, whose walk over the chain it makes and takes the first
+    // keys along: the table's blocks are read once for both.
+    if (rules.indexFolder && reading.header.keyFieldCount > 0)
+        reading.index = CheckIndex(table, path, *rules.indexFolder);
     table.Last();
     for (int i = 0; i < table.FieldCount(); ++i) {
         const TField& field = table.Fields(i);
@@ -47,8 +51,6 @@ EngineReading ReadThroughEngine(TTable& table, const std::string& path, ExamineR
         reading.autoInc = std::move(values);
         break;
     }
-    if (rules.indexFolder && reading.header.keyFieldCount > 0)
-        reading.index = CheckIndex(table, path, *rules.indexFolder);
     table.SetActive(false);
     return reading;
 }

@@ -3,6 +3,7 @@
 #include "platform/Table.h"
 #include "tests/engine/EngineTesting.h"
 #include "tests/support/Snapshot.h"
+#include "tests/support/TableBuilder.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -45,13 +46,10 @@ std::size_t WordsOf(const Bytes& index, std::uint16_t block, std::size_t number)
     return EntryAt(index, block, number + 1) - paradox::index_entry::kTailSize;
 }
 
-// A word of an index entry as Paradox stores a short integer: big-endian,
-// its sign bit inverted.
-void PutWord(Bytes& bytes, std::size_t at, int value)
+// A word of an index entry, stored as a short integer's value is.
+void PutWord(test::Bytes& bytes, std::size_t at, int value)
 {
-    const unsigned stored = static_cast<unsigned>(value + 0x8000) & 0xFFFFu;
-    bytes[at] = static_cast<std::uint8_t>(stored >> 8);
-    bytes[at + 1] = static_cast<std::uint8_t>(stored);
+    test::PutStoredInteger(bytes, at, value, 2);
 }
 
 struct DamageCase {
@@ -121,6 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase {"BlockPastTheEndOfTheTable", kDaterate,
                     [](Bytes&, Bytes& px) { PutWord(px, WordsOf(px, 1, 3) + paradox::index_entry::kBlock, 900); },
                     TIndexVerdict::OutOfStep, "level-1 entry 3 names block 900, outside the 94 blocks of the table"},
+        // A word of zero bytes is the highest block number the word can
+        // hold, not a blank.
+        DamageCase {"BlockWordOfZeroBytes", kDaterate,
+                    [](Bytes&, Bytes& px) { PutWord(px, WordsOf(px, 1, 3) + paradox::index_entry::kBlock, 32768); },
+                    TIndexVerdict::OutOfStep, "level-1 entry 3 names block 32768, outside the 94 blocks of the table"},
         DamageCase {"IndexBlockPastTheEndOfTheIndex", kZakazky,
                     [](Bytes&, Bytes& px) { PutWord(px, WordsOf(px, 1, 2) + paradox::index_entry::kBlock, 9); },
                     TIndexVerdict::OutOfStep, "level-2 entry 2 names index block 9, outside the 3 blocks of the .PX"},
