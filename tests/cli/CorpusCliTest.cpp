@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <filesystem>
 #include <optional>
 
 // Every table of the corpus checked and repaired by the program, one at a
@@ -48,22 +46,6 @@ struct Expected {
     bool stale;
 };
 
-// Whether a .PX with the table's name lies beside it, whatever the case of
-// either name.
-bool HasIndexFile(const std::filesystem::path& table)
-{
-    const auto folded = [](std::string name) {
-        for (char& c : name)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return name;
-    };
-    const std::string wanted = folded(table.stem().native() + ".px");
-    for (const auto& entry : std::filesystem::directory_iterator(table.parent_path()))
-        if (folded(entry.path().filename().native()) == wanted)
-            return true;
-    return false;
-}
-
 Expected ExpectedOf(const CorpusCase& c)
 {
     const auto cell = [&](const char* column) { return Cell(c.row, column); };
@@ -71,7 +53,7 @@ Expected ExpectedOf(const CorpusCase& c)
     e.paradox = !cell("expected").starts_with("not a Paradox table");
     e.keyed = e.paradox && cell("key_fields") != "0";
     if (e.keyed)
-        e.index = HasIndexFile(test::CorpusDir() / cell("path")) ? "ok" : "missing";
+        e.index = test::IndexFileOf(test::CorpusDir() / cell("path")) ? "ok" : "missing";
     const std::string field = cell("autoinc_field");
     e.autoInc = field != "-" && field != "-1";
     if (!e.autoInc)
