@@ -168,7 +168,8 @@ public:
         out_ << "{\"type\":\"summary\",\"tables\":" << totals.Tables() << ",\"ok\":" << totals.ok
              << ",\"needs_repair\":" << totals.needsRepair << ",\"repaired\":" << totals.repaired
              << ",\"not_repaired\":" << totals.notRepaired << ",\"no_autoinc\":" << totals.noAutoInc
-             << ",\"errors\":" << totals.failed << ",\"index_not_ok\":" << totals.indexNotOk << ",\"interrupted\":" << (totals.interrupted ? "true" : "false")
+             << ",\"errors\":" << totals.failed << ",\"index_not_ok\":" << totals.indexNotOk
+             << ",\"interrupted\":" << (totals.interrupted ? "true" : "false")
              << ",\"stopped_by\":" << (totals.stoppedBy ? JsonString(*totals.stoppedBy) : "null")
              << ",\"exit_code\":" << exitCode << "}\n";
     }
@@ -204,7 +205,8 @@ class TsvReport : public Report {
 public:
     explicit TsvReport(std::ostream& out) : out_(out)
     {
-        out_ << "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage\tindex\tlock_file\n";
+        out_ << "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage\tindex"
+                "\tlock_file\n";
     }
 
     void Line(const TableLine& line) override

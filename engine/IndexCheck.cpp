@@ -225,8 +225,8 @@ bool SortsByBytes(FieldCode code)
 // a block named twice is a loop, not a second visit.
 class TreeWalk {
 public:
-    TreeWalk(const DataBlocks& index, const IndexHeader& header, const DataBlocks& table, const TableHeader& tableHeader,
-             const Chain& chain, const ChainPlaces& places, Problems& problems)
+    TreeWalk(const DataBlocks& index, const IndexHeader& header, const DataBlocks& table,
+             const TableHeader& tableHeader, const Chain& chain, const ChainPlaces& places, Problems& problems)
         : index_(index), header_(header), table_(table), chain_(chain), places_(places), problems_(problems),
           keyBytes_(header.entrySize - index_entry::kTailSize),
           seen_(std::min(index.Count(), kMaxBlocks) + 1), entriesAt_(header.levels + 1u),
@@ -239,7 +239,8 @@ public:
     {
         if (header_.levels == 0) {
             if (places_.records > 0)
-                problems_.Add("the .PX has no levels; the chain holds " + Counted(places_.records, "record", "records"));
+                problems_.Add("the .PX has no levels; the chain holds "
+                              + Counted(places_.records, "record", "records"));
         } else if (header_.rootBlock < 1 || header_.rootBlock >= seen_.size()) {
             problems_.Add("the .PX's root block " + Text(header_.rootBlock) + " lies outside its "
                           + Counted(seen_.size() - 1, "block", "blocks"));
@@ -316,8 +317,8 @@ private:
         }
         const std::optional<std::int64_t> below = Visit(named, at.level - 1);
         if (below && !SameCount(records, *below))
-            problems_.Add(at.Name() + " counts " + Counted(records, "record", "records") + "; the entries below it count "
-                          + Text(*below));
+            problems_.Add(at.Name() + " counts " + Counted(records, "record", "records")
+                          + "; the entries below it count " + Text(*below));
     }
 
     // Compares the entry with the block that the chain holds at the same

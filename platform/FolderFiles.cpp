@@ -38,7 +38,8 @@ std::optional<std::string> FolderFiles::Companion(std::string_view tablePath, st
 {
     const std::string_view name = tablePath.substr(os::NameStart(tablePath));
     const std::size_t dot = name.rfind('.');
-    return Find(std::string(name.substr(0, dot == std::string_view::npos ? name.size() : dot)) + std::string(extension));
+    const std::string_view stem = name.substr(0, dot == std::string_view::npos ? name.size() : dot);
+    return Find(std::string(stem) + std::string(extension));
 }
 
 std::string FolderFiles::PathOf(const std::string& name) const

@@ -81,7 +81,8 @@ TEST_F(Formats, TsvHasAHeaderAndOneRowPerTableWithEveryNameByteForByte)
     std::istringstream rows(run.out);
     std::string row;
     std::getline(rows, row);
-    EXPECT_EQ(row, "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage\tindex\tlock_file");
+    EXPECT_EQ(row, "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage\tindex"
+                   "\tlock_file");
     std::set<std::string> paths;
     std::size_t count = 0;
     while (std::getline(rows, row)) {

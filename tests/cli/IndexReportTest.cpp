@@ -87,7 +87,8 @@ TEST_F(IndexReport, JsonGivesEachIndexAndTheLockFiles)
     expect("stale.db", "ok", json::array(), true);
     expect("CD.db", "ok", json::array(), false);
     expect("rates.DB", "out-of-step",
-           {"level-1 entry 3 counts 12 records; block 17 holds 69", "the .PX counts 3273 records; the chain holds 3330"},
+           {"level-1 entry 3 counts 12 records; block 17 holds 69",
+            "the .PX counts 3273 records; the chain holds 3330"},
            false);
     expect("bare.db", "missing", {"no .PX file lies beside the table"}, false);
     expect("league.db", json(), json(), false);
@@ -101,21 +102,16 @@ TEST_F(IndexReport, TextSaysWhatToDoAndTsvHasTheColumns)
     const test::CliRun text = Run({"check"});
     const test::CliRun tsv = Run({"check", "--format", "tsv"});
 
-    EXPECT_NE(text.out.find(Table("rates.DB") + ": ok (counter 237052, last 237052, highest 237052); index out of step: "
-                                                "level-1 entry 3 counts 12 records; block 17 holds 69 (rebuild the "
-                                                "table's index with your Paradox application)\n"),
-              std::string::npos)
-        << text.out;
-    EXPECT_NE(text.out.find(Table("bare.db") + ": ok (counter 2, last 2, highest 2); index missing: no .PX file lies "
-                                               "beside the table (rebuild the table's index with your Paradox "
-                                               "application)\n"),
-              std::string::npos)
-        << text.out;
-    EXPECT_NE(text.out.find(Table("stale.db") + ": needs repair (counter 0, last 3988, highest 3988, new 3988); "
-                                                "stale.LCK lies beside it: a Paradox program has the table open, or "
-                                                "had it open when it crashed\n"),
-              std::string::npos)
-        << text.out;
+    const std::string rebuild = " (rebuild the table's index with your Paradox application)";
+    for (const std::string& line :
+         {Table("rates.DB") + ": ok (counter 237052, last 237052, highest 237052); index out of step: level-1 entry 3 "
+                              "counts 12 records; block 17 holds 69"
+              + rebuild,
+          Table("bare.db") + ": ok (counter 2, last 2, highest 2); index missing: no .PX file lies beside the table"
+              + rebuild,
+          Table("stale.db") + ": needs repair (counter 0, last 3988, highest 3988, new 3988); stale.LCK lies beside "
+                              "it: a Paradox program has the table open, or had it open when it crashed"})
+        EXPECT_NE(text.out.find(line + "\n"), std::string::npos) << line << "\nin\n" << text.out;
     EXPECT_TRUE(text.out.ends_with(
         "5 tables: 3 ok, 1 need repair, 1 without an auto-increment field; 2 indexes not ok.\n"))
         << text.out;

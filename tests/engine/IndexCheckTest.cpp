@@ -152,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     TIndexVerdict::OutOfStep, "level-1 entry 3's key is not above the one before it"},
         DamageCase {"IndexOfAnotherTable", kDaterate,
-                    [](Bytes&, Bytes& px) { px = test::ReadAll(test::PathText(test::CorpusDir() / "wdpl" / "Single.PX")); },
+                    [](Bytes&, Bytes& px) {
+                        px = test::ReadAll(test::PathText(test::CorpusDir() / "wdpl" / "Single.PX"));
+                    },
                     TIndexVerdict::OutOfStep, "the .PX's entries have 22 bytes; this table's key makes them 10"},
         DamageCase {"NoIndex", kDaterate, [](Bytes&, Bytes& px) { px.clear(); }, TIndexVerdict::Missing,
                     "no .PX file lies beside the table"},
