@@ -154,8 +154,8 @@ public:
             out_ << "null";
         out_ << ",\"lock_file\":" << (line.folder ? "null" : line.lockFile ? "true" : "false");
         out_ << ",\"lock_files\":";
-        if (line.folder)
-            Strings(line.lockFiles);
+        if (line.lockFiles)
+            Strings(*line.lockFiles);
         else
             out_ << "null";
         out_ << ",\"message\":" << (line.message.empty() ? "null" : JsonString(line.message)) << "}\n";

@@ -41,8 +41,9 @@ struct TableLine {
     std::size_t indexProblemCount = 0;       // all of them
     // The table's own lock file beside it, as named there.
     std::optional<std::string> lockFile;
-    // A folder's line: the lock files of the Paradox programs found in it.
-    std::vector<std::string> lockFiles;
+    // A folder's line: the lock files of the Paradox programs found in it;
+    // nothing when the folder could not be listed.
+    std::optional<std::vector<std::string>> lockFiles;
 };
 
 // Words a script can match: the result of a line, the kind of a mount, the
