@@ -88,6 +88,14 @@ struct Request {
     std::int32_t value;
 };
 
+std::size_t Raise(const StaleTables& tables, std::size_t count, std::int32_t value, os::ExclusiveRules rules)
+{
+    std::size_t raised = 0;
+    for (std::size_t i = 0; i < std::min(count, tables.paths.size()); ++i)
+        raised += WriteHeaderAutoInc(tables.paths[i], value, tables.files[i], rules).result == HeaderWriteResult::Raised;
+    return raised;
+}
+
 }  // namespace
 
 std::int32_t NextCounterValue()
@@ -98,10 +106,7 @@ std::int32_t NextCounterValue()
 
 std::size_t RepairAll(const StaleTables& tables, std::size_t count, std::int32_t value)
 {
-    std::size_t raised = 0;
-    for (std::size_t i = 0; i < std::min(count, tables.paths.size()); ++i)
-        raised += WriteHeaderAutoInc(tables.paths[i], value, tables.files[i]).result == HeaderWriteResult::Raised;
-    return raised;
+    return Raise(tables, count, value, {});
 }
 
 std::size_t WriteAllAtLimit(const StaleTables& tables, std::size_t count, std::int32_t value)
@@ -130,7 +135,7 @@ std::size_t RepairAllWithoutLeases(const StaleTables& tables, std::size_t count,
             if (write(out, &ready, sizeof ready) != sizeof ready || !ready)
                 return;
             for (Request asked {}; read(in, &asked, sizeof asked) == sizeof asked;) {
-                const std::size_t raised = RepairAll(tables, asked.count, asked.value);
+                const std::size_t raised = Raise(tables, asked.count, asked.value, {false, true});
                 if (write(out, &raised, sizeof raised) != sizeof raised)
                     return;
             }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileIdentity.h"
+#include "repair/HeaderAutoInc.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace ordwell::bench {
 // resetting between runs.
 struct StaleTables {
     std::vector<std::string> paths;
-    std::vector<FileIdentity> files;  // as the scan's check found them
+    std::vector<CheckedTable> files;  // as the scan's check found them
 };
 
 // The next value for any writer to store; higher each time.
@@ -27,9 +27,9 @@ std::size_t RepairAll(const StaleTables& tables, std::size_t count, std::int32_t
 // flush them to the disk, close. Returns the tables written.
 std::size_t WriteAllAtLimit(const StaleTables& tables, std::size_t count, std::int32_t value);
 
-// RepairAll in a helper process that may not take leases, so that the writer
-// falls back to its look over /proc. Throws std::runtime_error where such a
-// process cannot be made (not root).
+// RepairAll in a helper process that may not take leases, with the writer
+// allowed to go on after its look over /proc, as --without-lease allows.
+// Throws std::runtime_error where such a process cannot be made (not root).
 std::size_t RepairAllWithoutLeases(const StaleTables& tables, std::size_t count, std::int32_t value);
 
 // Keeps this many descriptors open in a helper process from the first call

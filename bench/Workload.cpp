@@ -1,7 +1,8 @@
 #include "bench/Workload.h"
 
 #include "format/ParadoxLayout.h"
-#include "repair/HeaderAutoInc.h"
+#include "platform/Table.h"
+#include "repair/ExamineTable.h"
 #include "tests/support/Manifest.h"
 #include "tests/support/TableBuilder.h"
 
@@ -146,7 +147,8 @@ StaleTables MakeStaleTables(const fs::path& folder, std::optional<uid_t> owner)
         if (owner && chown(path.c_str(), *owner, *owner) != 0)
             return {};
         stale.paths.push_back(path);
-        stale.files.push_back(ReadHeaderAutoInc(path).file);
+        TTable table;
+        stale.files.push_back(ExamineTable(table, path, {CounterSource::Engine, Comparison::Highest}).checked);
     }
     return stale;
 }

@@ -15,6 +15,7 @@ constexpr Switch kSwitches[] = {
     {0, "follow", &Options::follow, Request::Kind::Run},
     {'q', "quiet", &Options::quiet, Request::Kind::Run},
     {0, "allow-network", &Options::allowNetwork, Request::Kind::Run},
+    {0, "without-lease", &Options::withoutLease, Request::Kind::Run},
     {0, "last-only", &Options::lastOnly, Request::Kind::Run},
     {0, "no-index", &Options::noIndex, Request::Kind::Run},
     {0, "ignore-lock-files", &Options::ignoreLockFiles, Request::Kind::Run},
@@ -146,8 +147,13 @@ index with your Paradox application.
       --follow            follow symbolic links to folders while recursing
       --last-only         compare with the last record, not the highest value
       --no-index          do not check the primary indexes
-      --allow-network     let repair write on SMB/CIFS, NFS and FUSE mounts
+      --allow-network     let repair write where other computers' use of a
+                          table cannot be seen: on Linux SMB/CIFS, NFS and
+                          FUSE mounts, on Windows shares other than SMB
       --ignore-lock-files with --allow-network, write beside a table's .LCK too
+      --without-lease     let repair write a table that it cannot lease (not
+                          its owner, nor root) after a look over /proc, which
+                          cannot see every program that may have it open
       --password-file FILE
                           passwords for encrypted tables, one per line
       --format FORMAT     text (the default), json or tsv

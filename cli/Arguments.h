@@ -18,6 +18,7 @@ struct Options {
     bool follow = false;
     bool quiet = false;
     bool allowNetwork = false;
+    bool withoutLease = false;
     bool lastOnly = false;
     bool noIndex = false;
     bool ignoreLockFiles = false;

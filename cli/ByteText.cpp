@@ -44,6 +44,26 @@ std::string Hex(const char* format, unsigned value)
     return text;
 }
 
+bool IsC1Control(char32_t code)
+{
+    return code >= 0x80 && code <= 0x9F;
+}
+
+// Characters that a terminal acts on instead of showing them: the C0 and C1
+// controls and DEL, and the bidirectional embeddings, overrides and isolates,
+// which can make a line read differently from what it says.
+bool ActsOnTerminal(char32_t code)
+{
+    return code < 0x20 || code == 0x7F || IsC1Control(code) || (code >= 0x202A && code <= 0x202E)
+           || (code >= 0x2066 && code <= 0x2069);
+}
+
+void AppendHexBytes(std::string& text, std::string_view bytes)
+{
+    for (unsigned char byte : bytes)
+        text += Hex("\\x%02X", byte);
+}
+
 }  // namespace
 
 bool IsUtf8(std::string_view bytes)
@@ -63,11 +83,8 @@ std::string TerminalText(std::string_view bytes)
         [&](char32_t code, std::string_view sequence) {
             if (code == '\\')
                 text += "\\\\";
-            else if (code < 0x20 || code == 0x7F)
-                text += Hex("\\x%02X", code);
-            else if (code >= 0x80 && code <= 0x9F)
-                for (unsigned char byte : sequence)
-                    text += Hex("\\x%02X", byte);
+            else if (ActsOnTerminal(code))
+                AppendHexBytes(text, sequence);
             else
                 text += sequence;
         },
@@ -89,7 +106,7 @@ std::string JsonString(std::string_view bytes)
             case '\n': json += "\\n"; break;
             case '\t': json += "\\t"; break;
             default:
-                if (code < 0x20 || code == 0x7F)
+                if (code < 0x20 || code == 0x7F || IsC1Control(code))
                     json += Hex("\\u%04x", code);
                 else
                     json += sequence;
@@ -120,18 +137,32 @@ std::string Base64(std::string_view bytes)
 
 std::string TsvCell(std::string_view bytes)
 {
-    if (bytes.find_first_of("\\\t\n\r") == std::string_view::npos)
+    if (PlainAscii(bytes, "\\"))
         return std::string(bytes);
     std::string cell;
-    for (char c : bytes) {
-        switch (c) {
-        case '\\': cell += "\\\\"; break;
-        case '\t': cell += "\\t"; break;
-        case '\n': cell += "\\n"; break;
-        case '\r': cell += "\\r"; break;
-        default: cell += c;
-        }
-    }
+    Decode(
+        bytes,
+        [&](char32_t code, std::string_view sequence) {
+            switch (code) {
+            case '\\': cell += "\\\\"; break;
+            case '\t': cell += "\\t"; break;
+            case '\n': cell += "\\n"; break;
+            case '\r': cell += "\\r"; break;
+            default:
+                if (ActsOnTerminal(code))
+                    AppendHexBytes(cell, sequence);
+                else
+                    cell += sequence;
+            }
+        },
+        // A byte that is not UTF-8 is a C1 control to a terminal that takes
+        // single bytes; the rest stay as they are.
+        [&](unsigned char byte) {
+            if (IsC1Control(byte))
+                cell += Hex("\\x%02X", byte);
+            else
+                cell += static_cast<char>(byte);
+        });
     return cell;
 }
 

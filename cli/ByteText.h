@@ -9,19 +9,23 @@ namespace ordwell::cli {
 
 bool IsUtf8(std::string_view bytes);
 
-// For a terminal: control characters, bytes that are not UTF-8 and the C1
-// controls as \xHH, a backslash as \\, so that no name can move the cursor or
-// change the terminal, and the bytes can still be told apart.
+// For a terminal: control characters (C0, DEL and C1), the bidirectional
+// controls, and bytes that are not UTF-8 as \xHH, a backslash as \\, so that
+// no name can move the cursor, change the terminal or read differently from
+// what it says, and the bytes can still be told apart.
 std::string TerminalText(std::string_view bytes);
 
-// A JSON string literal, quotes included. Bytes that are not UTF-8 become
-// U+FFFD; IsUtf8 says when the literal is not the exact name.
+// A JSON string literal, quotes included. Control characters, C1 included,
+// as \u escapes. Bytes that are not UTF-8 become U+FFFD; IsUtf8 says when the
+// literal is not the exact name.
 std::string JsonString(std::string_view bytes);
 
 std::string Base64(std::string_view bytes);
 
 // A TSV cell: the bytes as they are but for a backslash, tab, line feed and
-// carriage return, written \\, \t, \n and \r.
+// carriage return, written \\, \t, \n and \r, and what the text form writes as
+// \xHH that a terminal would act on: the other control characters, the
+// bidirectional controls, and bytes 0x80 to 0x9F that are not part of UTF-8.
 std::string TsvCell(std::string_view bytes);
 
 }  // namespace ordwell::cli

@@ -49,6 +49,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err)
     if (options.passwordFile) {
         try {
             passwords = ReadPasswordFile(*options.passwordFile);
+        } catch (const EPasswordFileInterrupted&) {
+            return kExitInterrupted;
         } catch (const std::runtime_error& error) {
             err << kProgram << ": " << error.what() << '\n';
             return kExitOperational;
@@ -66,17 +68,16 @@ int Run(const Options& options, std::ostream& out, std::ostream& err)
     });
     const std::unique_ptr<Report> report = MakeReport(options.format, out);
 
-    const Walk walk = FindTables(options.paths, {options.recursive, options.follow});
+    TableWalk walk(options.paths, {options.recursive, options.follow});
     TTable table;
-    Totals totals = RunTables(walk.items,
-                              {options.command, options.lastOnly, !options.noIndex, options.allowNetwork,
-                               options.ignoreLockFiles, os::IsTerminal(os::StandardStream::Output)},
+    Totals totals = RunTables(walk,
+                              {options.command, options.lastOnly, !options.noIndex,
+                               {options.allowNetwork, options.withoutLease}, options.ignoreLockFiles,
+                               os::IsTerminal(os::StandardStream::Output)},
                               table, *report, progress, out);
     table.SetActive(false);
     Session::Default().SetPasswordHook(nullptr);
     progress.Clear();
-    if (walk.interrupted)
-        totals.interrupted = true;
     // The lines go out before the summary, so that the status it gives knows
     // whether they reached the reader.
     if (!out.flush())

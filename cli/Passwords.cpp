@@ -40,14 +40,19 @@ std::deque<std::string> ReadPasswordFile(const std::string& path)
 {
     // Read as a stream, not as a regular file only: a pipe such as <(pass
     // show tables) keeps the passwords off the disk.
-    std::string bytes;
+    std::optional<std::string> bytes;
     try {
-        bytes = os::ReadWholeFile(path);
+        bytes = os::ReadWholeFile(path, kPasswordFileLimit);
     } catch (const os::Error& error) {
+        if (error.Kind() == os::ErrorKind::Interrupted)
+            throw EPasswordFileInterrupted();
         throw std::runtime_error("cannot read the password file " + TerminalText(path) + ": " + SystemErrorText(error));
     }
+    if (!bytes)
+        throw std::runtime_error("cannot read the password file " + TerminalText(path) + ": it holds more than "
+                                 + std::to_string(kPasswordFileLimit / 1024 / 1024) + " MiB");
     std::deque<std::string> passwords;
-    std::istringstream lines(bytes);
+    std::istringstream lines(*bytes);
     for (std::string line; std::getline(lines, line);) {
         if (line.ends_with('\r'))
             line.pop_back();

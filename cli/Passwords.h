@@ -3,6 +3,7 @@
 #include <deque>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 namespace ordwell::cli {
@@ -25,8 +26,19 @@ private:
     std::ostream& terminal_;
 };
 
+// The most a password file may hold: far more than any list of passwords,
+// far less than what /dev/zero would give.
+inline constexpr std::size_t kPasswordFileLimit = 1024 * 1024;
+
+// An interruption was requested while the password file was waited for.
+class EPasswordFileInterrupted : public std::runtime_error {
+public:
+    EPasswordFileInterrupted() : std::runtime_error("interrupted while the password file was read") {}
+};
+
 // The passwords of a file, one per line; a line end may be CR LF, empty lines
-// are left out. Throws std::runtime_error when the file cannot be read.
+// are left out. Throws std::runtime_error when the file cannot be read or
+// holds more than kPasswordFileLimit bytes, and EPasswordFileInterrupted.
 std::deque<std::string> ReadPasswordFile(const std::string& path);
 
 }  // namespace ordwell::cli

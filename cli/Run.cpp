@@ -13,13 +13,6 @@
 namespace ordwell::cli {
 namespace {
 
-std::string NetworkRefusal(os::MountKind mount)
-{
-    return "Not written: the table lies on " + std::string(MountDescription(mount))
-           + ", where this system cannot see whether other programs, here or on other machines, have it open. "
-             "Repair it on the server, or give --allow-network when no program uses the folder.";
-}
-
 std::string LockFileRefusal(const std::string& lockFile, os::MountKind mount)
 {
     return "Not written: " + lockFile
@@ -62,23 +55,23 @@ class TableRun {
 public:
     TableRun(const RunSettings& settings, TTable& table) : settings_(settings), table_(table) {}
 
-    // Lists the folder of the table at this path unless it was the last
-    // one's too; a folder listed anew may have a line of its own.
-    std::optional<TableLine> EnterFolderOf(const std::string& path)
+    // Lists the folder of this table unless it was the last one's too; a
+    // folder listed anew may have a line of its own.
+    std::optional<TableLine> EnterFolderOf(const os::PathAt& table)
     {
-        if (folder_ && folder_->Folder() == std::string_view(path).substr(0, os::NameStart(path)))
+        if (folder_ && folder_->Folder() == std::string_view(table.path).substr(0, os::NameStart(table.path)))
             return std::nullopt;
-        folder_.emplace(path);
+        folder_.emplace(table);
         return FolderLockNote(*folder_);
     }
 
     // The line for one table of the folder entered last; nothing when an
     // interruption cut its examination short, so that it counts as not done.
-    std::optional<TableLine> Examine(const std::string& path)
+    std::optional<TableLine> Examine(const os::PathAt& path)
     {
         TableLine line;
-        line.path = path;
-        line.lockFile = TableLockFile(*folder_, path);
+        line.path = path.path;
+        line.lockFile = TableLockFile(*folder_, path.name);
         TableExamination examined;
         try {
             examined = ExamineTable(table_, path, Rules());
@@ -129,21 +122,19 @@ private:
         line.highest = examined.autoInc->highest;
     }
 
-    void Repair(const std::string& path, const TableExamination& examined, TableLine& line) const
+    void Repair(const os::PathAt& path, const TableExamination& examined, TableLine& line) const
     {
         line.outcome = Outcome::NotRepaired;
-        if (examined.mount != os::MountKind::Local && !settings_.allowNetwork) {
-            line.message = NetworkRefusal(examined.mount);
-            return;
-        }
-        // On a local disk the exclusive open is the authority; on a share
-        // the lock file is all there is to go by.
-        if (examined.mount != os::MountKind::Local && line.lockFile && !settings_.ignoreLockFiles) {
+        // Where the exclusive open is the authority, the lock file is only a
+        // note; where the writer is let past what it cannot see, the lock file
+        // is all there is to go by.
+        if (settings_.writeRules.allowNetwork && !os::ExclusiveKeepsOthersOut(examined.mount) && line.lockFile
+            && !settings_.ignoreLockFiles) {
             line.message = LockFileRefusal(*line.lockFile, examined.mount);
             return;
         }
         try {
-            const TableRepair repair = RepairTable(path, examined);
+            const TableRepair repair = RepairTable(path, examined, settings_.writeRules);
             line.counter = repair.oldCounter;
             line.newCounter = repair.newCounter;
             switch (repair.result) {
@@ -154,6 +145,11 @@ private:
                 line.message = "Another program raised the counter meanwhile.";
                 break;
             case HeaderWriteResult::Failed: line.message = repair.failure; break;
+            case HeaderWriteResult::Contested:
+                // Written, but what the counter holds now is not known.
+                line.outcome = Outcome::Failed;
+                line.message = repair.failure;
+                break;
             }
         } catch (const ETableFailed& failure) {
             line.message = failure.Message();
@@ -181,53 +177,61 @@ void Count(const TableLine& line, Totals& totals)
 
 }  // namespace
 
-Totals RunTables(const std::vector<WalkItem>& items, const RunSettings& settings, TTable& table, Report& report,
-                 Progress& progress, std::ostream& out)
+Totals RunTables(TableWalk& walk, const RunSettings& settings, TTable& table, Report& report, Progress& progress,
+                 std::ostream& out)
 {
     Totals totals;
     TableRun run(settings, table);
-    for (std::size_t done = 0; done < items.size(); ++done) {
-        if (os::InterruptRequested()) {
-            totals.interrupted = true;
-            break;
-        }
-        const WalkItem& item = items[done];
-        progress.Show(done, items.size(), item.path);
-        std::optional<TableLine> line;
-        if (item.listingFailure) {
-            line.emplace();
-            line->path = item.path;
-            line->folder = true;
-            line->message = "The folder cannot be listed: " + *item.listingFailure + ".";
-        } else {
-            if (const std::optional<TableLine> note = run.EnterFolderOf(item.path)) {
-                if (settings.outputIsTerminal)
-                    progress.Clear();
-                report.FolderNote(*note);
+    std::size_t done = 0;
+    std::size_t found = 0;
+    // Each folder's tables are done before the next folder is entered.
+    for (std::vector<WalkItem> items = walk.Next(); !items.empty(); items = walk.Next()) {
+        found += items.size();
+        for (const WalkItem& item : items) {
+            if (os::InterruptRequested()) {
+                totals.interrupted = true;
+                break;
             }
-            try {
-                line = run.Examine(item.path);
-            } catch (const EEnvironmentFailed& failure) {
-                totals.stoppedBy = failure.Message();
+            progress.Show(done++, found, item.table.path);
+            std::optional<TableLine> line;
+            if (item.listingFailure) {
+                line.emplace();
+                line->path = item.table.path;
+                line->folder = true;
+                line->message = "The folder cannot be listed: " + *item.listingFailure + ".";
+            } else {
+                if (const std::optional<TableLine> note = run.EnterFolderOf(item.table)) {
+                    if (settings.outputIsTerminal)
+                        progress.Clear();
+                    report.FolderNote(*note);
+                }
+                try {
+                    line = run.Examine(item.table);
+                } catch (const EEnvironmentFailed& failure) {
+                    totals.stoppedBy = failure.Message();
+                    break;
+                }
+            }
+            if (!line) {
+                totals.interrupted = true;
+                break;
+            }
+            Count(*line, totals);
+            if (settings.outputIsTerminal)
+                progress.Clear();
+            report.Line(*line);
+            // A repair's line is its record of what changed: out before the next.
+            if (settings.command == Command::Repair)
+                out.flush();
+            if (!out) {
+                totals.stoppedBy = "The report could not be written.";
                 break;
             }
         }
-        if (!line) {
-            totals.interrupted = true;
+        if (totals.interrupted || totals.stoppedBy)
             break;
-        }
-        Count(*line, totals);
-        if (settings.outputIsTerminal)
-            progress.Clear();
-        report.Line(*line);
-        // A repair's line is its record of what changed: out before the next.
-        if (settings.command == Command::Repair)
-            out.flush();
-        if (!out) {
-            totals.stoppedBy = "The report could not be written.";
-            break;
-        }
     }
+    totals.interrupted = totals.interrupted || walk.Interrupted();
     return totals;
 }
 

@@ -4,7 +4,7 @@
 #include "cli/TableWalk.h"
 #include "cli/Totals.h"
 
-#include <vector>
+#include "os/File.h"
 
 namespace ordwell {
 class TTable;
@@ -19,16 +19,16 @@ struct RunSettings {
     Command command;
     bool lastOnly;
     bool checkIndex;  // hold each keyed table's primary index against it
-    bool allowNetwork;
+    os::ExclusiveRules writeRules;  // what repair may write without knowing that nobody else has a table open
     bool ignoreLockFiles;  // let repair write on a network mount beside a table's lock file
     bool outputIsTerminal;  // the progress line must make way for report lines
 };
 
-// Examines each item, repairs where the command says so, and reports each as
-// it is done. Stops before the next table when an interruption is requested,
-// when the engine cannot start, or when the report can no longer be written,
-// and the totals say why.
-Totals RunTables(const std::vector<WalkItem>& items, const RunSettings& settings, TTable& table, Report& report,
-                 Progress& progress, std::ostream& out);
+// Examines each table of the walk as it finds them, folder by folder, repairs
+// where the command says so, and reports each as it is done. Stops before the
+// next table when an interruption is requested, when the engine cannot start,
+// or when the report can no longer be written, and the totals say why.
+Totals RunTables(TableWalk& walk, const RunSettings& settings, TTable& table, Report& report, Progress& progress,
+                 std::ostream& out);
 
 }  // namespace ordwell::cli

@@ -21,6 +21,7 @@ const char* MountWord(os::MountKind mount)
     case os::MountKind::Local: return "local";
     case os::MountKind::Smb: return "smb";
     case os::MountKind::Nfs: return "nfs";
+    case os::MountKind::OtherNetwork: return "network";
     case os::MountKind::Fuse: break;
     }
     return "fuse";
@@ -32,6 +33,7 @@ const char* MountDescription(os::MountKind mount)
     case os::MountKind::Smb: return "an SMB/CIFS share";
     case os::MountKind::Nfs: return "an NFS mount";
     case os::MountKind::Fuse: return "a FUSE mount";
+    case os::MountKind::OtherNetwork: return "a network share";
     case os::MountKind::Local: break;
     }
     return "a local file system";

@@ -10,96 +10,88 @@
 #include "repair/ScanRepair.h"
 
 #include <algorithm>
-#include <set>
-#include <tuple>
 
 namespace ordwell::cli {
-namespace {
 
-struct Listing {
-    std::vector<std::string> tables;
-    std::vector<std::string> folders;
-};
+TableWalk::TableWalk(std::vector<std::string> paths, WalkRules rules) : paths_(std::move(paths)), rules_(rules) {}
 
-Listing List(const std::string& folder)
+std::vector<WalkItem> TableWalk::Next()
 {
-    Listing listing;
-    os::Directory directory(folder);
-    while (const std::optional<os::DirectoryEntry> entry = directory.Next()) {
-        if (entry->hidden || entry->system)
-            continue;
-        if (entry->directory)
-            listing.folders.push_back(entry->name);
-        else if (MatchesMask(entry->name, kTableMask))
-            listing.tables.push_back(entry->name);
+    while (!interrupted_) {
+        std::vector<WalkItem> items;
+        if (open_.empty()) {
+            if (nextPath_ == paths_.size())
+                return {};
+            const std::string& path = paths_[nextPath_++];
+            if (os::StatusOf(path).kind != os::PathKind::Folder)
+                return {{os::PathAt(path), std::nullopt}};
+            std::shared_ptr<const os::Folder> folder;
+            try {
+                folder = std::make_shared<const os::Folder>(path);
+            } catch (const os::Error& error) {
+                return {{os::PathAt(path), SystemErrorText(error)}};
+            }
+            items = Enter(std::move(folder), path);
+        } else if (Frame& walked = open_.back(); walked.next == walked.subfolders.size()) {
+            open_.pop_back();
+        } else {
+            const auto [name, link] = walked.subfolders[walked.next++];
+            const std::string path = os::JoinPath(walked.path, name);
+            std::shared_ptr<const os::Folder> folder;
+            try {
+                // A link is followed only where it was one when listed.
+                folder = std::make_shared<const os::Folder>(*walked.folder, name, link);
+            } catch (const os::Error& error) {
+                // Gone, or a link now: passed over, as links are.
+                if (error.Kind() == os::ErrorKind::NotFound || error.Kind() == os::ErrorKind::Link)
+                    continue;
+                return {{os::PathAt(path), SystemErrorText(error)}};
+            }
+            items = Enter(std::move(folder), path);
+        }
+        if (!items.empty())
+            return items;
     }
-    std::sort(listing.tables.begin(), listing.tables.end());
-    std::sort(listing.folders.begin(), listing.folders.end());
-    return listing;
+    return {};
 }
 
-class Walker {
-public:
-    explicit Walker(WalkRules rules) : rules_(rules) {}
-
-    void Path(const std::string& path)
-    {
-        const os::PathStatus status = os::StatusOf(path);
-        if (status.kind == os::PathKind::Folder)
-            Folder(path, status.identity);
-        else
-            walk_.items.push_back({path, std::nullopt});
-    }
-
-    Walk Done() { return std::move(walk_); }
-
-private:
-    void Folder(const std::string& folder, const os::FileIdentity& identity)
-    {
-        if (walk_.interrupted || !visited_.insert(std::tie(identity.volume, identity.file)).second)
-            return;
-        if (os::InterruptRequested()) {
-            walk_.interrupted = true;
-            return;
-        }
-        Listing listing;
-        try {
-            listing = List(folder);
-        } catch (const os::Error& error) {
-            walk_.items.push_back({folder, SystemErrorText(error)});
-            return;
-        }
-        for (const std::string& table : listing.tables)
-            walk_.items.push_back({os::JoinPath(folder, table), std::nullopt});
-        if (!rules_.recursive)
-            return;
-        for (const std::string& name : listing.folders) {
-            const std::string path = os::JoinPath(folder, name);
-            os::PathStatus status {};
-            try {
-                status = os::StatusOf(path);
-            } catch (const os::Error& error) {
-                walk_.items.push_back({path, SystemErrorText(error)});
-                continue;
-            }
-            if (status.kind == os::PathKind::Folder && (!status.link || rules_.follow))
-                Folder(path, status.identity);
-        }
-    }
-
-    WalkRules rules_;
-    Walk walk_;
-    std::set<std::tuple<std::uint64_t, std::uint64_t>> visited_;
-};
-
-}  // namespace
-
-Walk FindTables(const std::vector<std::string>& paths, WalkRules rules)
+std::vector<WalkItem> TableWalk::Enter(std::shared_ptr<const os::Folder> folder, const std::string& path)
 {
-    Walker walker(rules);
-    for (const std::string& path : paths)
-        walker.Path(path);
-    return walker.Done();
+    const os::FileIdentity identity = folder->Identity();
+    if (!visited_.emplace(identity.volume, identity.file).second)
+        return {};
+    if (os::InterruptRequested()) {
+        interrupted_ = true;
+        return {};
+    }
+    std::vector<std::string> tables;
+    Frame listed {folder, path, {}, 0};
+    try {
+        os::Directory directory(*folder);
+        while (const std::optional<os::DirectoryEntry> entry = directory.Next()) {
+            if (entry->hidden || entry->system)
+                continue;
+            if (!entry->directory) {
+                if (MatchesMask(entry->name, kTableMask))
+                    tables.push_back(entry->name);
+            } else if (!entry->link || rules_.follow) {
+                listed.subfolders.emplace_back(entry->name, entry->link);
+            }
+        }
+    } catch (const os::Error& error) {
+        return {{os::PathAt(path), SystemErrorText(error)}};
+    }
+    std::sort(tables.begin(), tables.end());
+    std::vector<WalkItem> items;
+    for (std::string& name : tables) {
+        std::string shown = os::JoinPath(path, name);
+        items.push_back({os::PathAt(folder, std::move(name), std::move(shown)), std::nullopt});
+    }
+    if (rules_.recursive) {
+        std::sort(listed.subfolders.begin(), listed.subfolders.end());
+        open_.push_back(std::move(listed));
+    }
+    return items;
 }
 
 }  // namespace ordwell::cli

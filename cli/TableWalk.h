@@ -1,15 +1,23 @@
 #pragma once
 
+#include "os/FileIdentity.h"
+#include "os/Folder.h"
+
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ordwell::cli {
 
-// One table to examine, or a folder that could not be listed.
+// One table to examine, or a folder that could not be listed. A table found
+// in a folder is opened in that folder, held open since it was listed.
 struct WalkItem {
-    std::string path;
-    std::optional<std::string> listingFailure;  // why the folder at path could not be listed
+    os::PathAt table;  // its path is what the report calls it
+    std::optional<std::string> listingFailure;  // why the folder at that path could not be listed
 };
 
 struct WalkRules {
@@ -17,18 +25,44 @@ struct WalkRules {
     bool follow;  // enter symbolic links to folders met while recursing
 };
 
-struct Walk {
-    std::vector<WalkItem> items;
-    bool interrupted = false;  // stopped on request before the end
-};
+// The tables that the paths name, in order, one folder at a time: a path that
+// is a folder stands for its *.db files, found as the window finds them
+// (regular files and links to them, whatever the letter case, hidden ones left
+// out) and sorted by their bytes, followed when recursing by each subfolder in
+// the same order; hidden subfolders are left out. A folder named again is not
+// visited again. Any other path is taken as a table. Each folder is entered
+// from the one above it, held open, never by its path again, so that a folder
+// swapped for a link meanwhile is not followed (unless it was a link when
+// listed and links are followed), and the tables found are those of the
+// folders walked.
+class TableWalk {
+public:
+    TableWalk(std::vector<std::string> paths, WalkRules rules);
 
-// The tables that the paths name, in order: a path that is a folder stands
-// for its *.db files, found as the window finds them (regular files and links
-// to them, whatever the letter case, hidden ones left out) and sorted by their
-// bytes, followed when recursing by each subfolder in the same order; hidden
-// subfolders are left out. A folder named again is not visited again. Any
-// other path is taken as a table. The paths exist; throws os::Error when one
-// no longer says what it is.
-Walk FindTables(const std::vector<std::string>& paths, WalkRules rules);
+    // The tables of the next folder that has any, a table named by itself, or
+    // a folder that could not be listed; nothing at the end, or once an
+    // interruption is requested. The paths exist; throws os::Error when one no
+    // longer says what it is.
+    std::vector<WalkItem> Next();
+    bool Interrupted() const { return interrupted_; }
+
+private:
+    // A folder whose subfolders are still to be walked.
+    struct Frame {
+        std::shared_ptr<const os::Folder> folder;
+        std::string path;
+        std::vector<std::pair<std::string, bool>> subfolders;  // each name, and whether it was a link
+        std::size_t next = 0;
+    };
+
+    std::vector<WalkItem> Enter(std::shared_ptr<const os::Folder> folder, const std::string& path);
+
+    std::vector<std::string> paths_;
+    std::size_t nextPath_ = 0;
+    WalkRules rules_;
+    std::vector<Frame> open_;  // from the folder named down to the one being walked
+    std::set<std::pair<std::uint64_t, std::uint64_t>> visited_;
+    bool interrupted_ = false;
+};
 
 }  // namespace ordwell::cli

@@ -10,7 +10,8 @@
 
 namespace ordwell::engine {
 
-Cursor::Cursor(const std::string& path, const Passwords& passwords) : file_(path), header_(ReadTableHeader(file_))
+Cursor::Cursor(std::intptr_t folder, const std::string& name, const Passwords& passwords)
+    : folder_(folder), file_(folder, name), header_(ReadTableHeader(file_))
 {
     if (header_.passwordKey != 0 && !passwords.Admit(header_.passwordKey))
         throw Failure(OW_ERR_NO_TABLE_RIGHTS);
@@ -35,9 +36,9 @@ void Cursor::MoveToLast()
     record_ = std::move(record);
 }
 
-IndexFindings Cursor::CheckIndex(const char* indexPath)
+IndexFindings Cursor::CheckIndex(const char* indexName)
 {
-    return CheckPrimaryIndex(file_, header_, WalkedChain(KeyBytes(header_)), indexPath);
+    return CheckPrimaryIndex(file_, header_, WalkedChain(KeyBytes(header_)), folder_, indexName);
 }
 
 const FieldLayout& Cursor::Field(std::size_t index) const

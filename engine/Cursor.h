@@ -17,9 +17,10 @@ class Passwords;
 // An open table and its current record.
 class Cursor {
 public:
-    // Opens and validates the table; an encrypted table must be admitted by
-    // one of the passwords. Throws Failure.
-    Cursor(const std::string& path, const Passwords& passwords);
+    // Opens the name in the folder of this handle (or os::kCurrentFolder) and
+    // validates the table; an encrypted table must be admitted by one of the
+    // passwords. Throws Failure.
+    Cursor(std::intptr_t folder, const std::string& name, const Passwords& passwords);
 
     os::FileIdentity File() const { return file_.Identity(); }
     os::MountKind Mount() const { return file_.Mount(); }
@@ -38,10 +39,11 @@ public:
     // blank counting 0; 0 when the table holds no record. Leaves the current
     // record as it was. Throws Failure as MoveToLast and ReadInteger do.
     std::int32_t HighestInteger(std::size_t field) const;
-    // The table's primary index, the file at indexPath (null: none), held
+    // The table's primary index, the file of this name in the table's folder
+    // (null: none), held
     // against the chain as the last walk found it. Throws Failure for a table
     // without key fields, and as MoveToLast does.
-    IndexFindings CheckIndex(const char* indexPath);
+    IndexFindings CheckIndex(const char* indexName);
 
 private:
     const FieldLayout& IntegerField(std::size_t index) const;
@@ -50,6 +52,7 @@ private:
     // keys are taken along when that walk is made for the index.
     const engine::Chain& WalkedChain(std::size_t keyBytes = 0);
 
+    std::intptr_t folder_;
     TableFile file_;
     TableHeader header_;
     std::optional<engine::Chain> chain_;  // none: not walked yet

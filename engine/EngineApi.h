@@ -74,7 +74,7 @@ typedef struct OwFileIdentity {
 } OwFileIdentity;
 
 /* The file systems on which the system cannot see who else has a file open. */
-enum OwMountKind { OW_MOUNT_LOCAL, OW_MOUNT_SMB, OW_MOUNT_NFS, OW_MOUNT_FUSE };
+enum OwMountKind { OW_MOUNT_LOCAL, OW_MOUNT_SMB, OW_MOUNT_NFS, OW_MOUNT_FUSE, OW_MOUNT_OTHER_NETWORK };
 
 /* What a table's header says of the table itself, and where its file lies. */
 typedef struct OwTableInfo {
@@ -102,7 +102,7 @@ typedef struct OwIndexCheck {
 } OwIndexCheck;
 
 /* Raised whenever the table below changes incompatibly. */
-#define ORDWELL_ENGINE_ABI 5u
+#define ORDWELL_ENGINE_ABI 6u
 
 typedef struct OwEngineApi {
     uint32_t abi;
@@ -112,9 +112,11 @@ typedef struct OwEngineApi {
     /* The session keeps the password's checksum, never the password. */
     OwResult (*addPassword)(OwSession* session, const char* password, uint32_t length);
 
-    /* Opens read-only by the path as the system resolves it, letting others
-     * read and write, until closeTable. */
-    OwResult (*openTable)(OwSession* session, const char* path, OwCursor** cursor);
+    /* Opens read-only, letting others read and write, until closeTable: the
+     * name in the folder of this handle (a descriptor on POSIX, a HANDLE on
+     * Windows), or with -1 the name as a path that the system resolves from
+     * the current folder. The path is what messages call the table. */
+    OwResult (*openTable)(OwSession* session, intptr_t folder, const char* name, const char* path, OwCursor** cursor);
     void (*closeTable)(OwCursor* cursor);
     OwResult (*fileIdentity)(OwCursor* cursor, OwFileIdentity* identity);
 
@@ -134,13 +136,16 @@ typedef struct OwEngineApi {
      * whole chain; the current record stays as it was. */
     OwResult (*highestInteger)(OwCursor* cursor, uint16_t index, int32_t* value);
 
-    /* Holds a keyed table's primary index, the file at indexPath (NULL when
-     * none lies beside the table), against the table's key and chain, and
+    /* The header's bytes as the open read them, the auto-increment counter's
+     * included; valid until closeTable. */
+    OwResult (*headerBytes)(OwCursor* cursor, const uint8_t** bytes, uint32_t* length);
+    /* Holds a keyed table's primary index, the file of this name in the
+     * folder the table was opened in (NULL when none lies beside the table), against the table's key and chain, and
      * the header's record count against the chain. Opens the index
      * read-only, letting others read and write it. What is wrong with the
      * index is the verdict, not a failure: fails only when the table has no
      * key fields or its own chain cannot be read. */
-    OwResult (*checkIndex)(OwCursor* cursor, const char* indexPath, OwIndexCheck* check);
+    OwResult (*checkIndex)(OwCursor* cursor, const char* indexName, OwIndexCheck* check);
     /* Problem `index` (from 0) of the cursor's last checkIndex, naming the
      * check and its numbers; NULL past the kept ones. Valid until the next
      * checkIndex or closeTable. */

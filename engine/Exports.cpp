@@ -15,7 +15,10 @@ struct OwSession {
 };
 
 struct OwCursor {
-    OwCursor(OwSession& owner, const char* tablePath) : session(owner), path(tablePath), cursor(path, owner.passwords) {}
+    OwCursor(OwSession& owner, std::intptr_t folder, const char* name, const char* tablePath)
+        : session(owner), path(tablePath), cursor(folder, name, owner.passwords)
+    {
+    }
 
     OwSession& session;
     const std::string path;
@@ -100,6 +103,7 @@ std::uint8_t MountKindCode(ordwell::os::MountKind mount)
     case ordwell::os::MountKind::Smb: return OW_MOUNT_SMB;
     case ordwell::os::MountKind::Nfs: return OW_MOUNT_NFS;
     case ordwell::os::MountKind::Fuse: return OW_MOUNT_FUSE;
+    case ordwell::os::MountKind::OtherNetwork: return OW_MOUNT_OTHER_NETWORK;
     case ordwell::os::MountKind::Local: break;
     }
     return OW_MOUNT_LOCAL;
@@ -127,12 +131,13 @@ OwResult AddPassword(OwSession* session, const char* password, std::uint32_t len
     });
 }
 
-OwResult OpenTable(OwSession* session, const char* path, OwCursor** cursor) noexcept
+OwResult OpenTable(OwSession* session, std::intptr_t folder, const char* name, const char* path,
+                   OwCursor** cursor) noexcept
 {
-    if (!session || !path || !cursor)
+    if (!session || !name || !path || !cursor)
         return OW_ERR_INVALID_PARAMETER;
     *cursor = nullptr;
-    return ResultOf(session, path, [&] { *cursor = new OwCursor(*session, path); });
+    return ResultOf(session, path, [&] { *cursor = new OwCursor(*session, folder, name, path); });
 }
 
 void CloseTable(OwCursor* cursor) noexcept
@@ -199,13 +204,24 @@ OwResult HighestInteger(OwCursor* cursor, std::uint16_t index, std::int32_t* val
     return ResultOnTable(cursor, [&] { *value = cursor->cursor.HighestInteger(index); });
 }
 
-OwResult CheckIndex(OwCursor* cursor, const char* indexPath, OwIndexCheck* check) noexcept
+OwResult HeaderBytes(OwCursor* cursor, const std::uint8_t** bytes, std::uint32_t* length) noexcept
+{
+    if (!bytes || !length)
+        return OW_ERR_INVALID_PARAMETER;
+    return ResultOnTable(cursor, [&] {
+        const std::vector<std::uint8_t>& header = cursor->cursor.Header().bytes;
+        *bytes = header.data();
+        *length = static_cast<std::uint32_t>(header.size());
+    });
+}
+
+OwResult CheckIndex(OwCursor* cursor, const char* indexName, OwIndexCheck* check) noexcept
 {
     if (!check)
         return OW_ERR_INVALID_PARAMETER;
     return ResultOnTable(cursor, [&] {
         cursor->indexProblems.clear();
-        IndexFindings findings = cursor->cursor.CheckIndex(indexPath);
+        IndexFindings findings = cursor->cursor.CheckIndex(indexName);
         cursor->indexProblems = std::move(findings.problems);
         *check = {static_cast<std::uint8_t>(findings.verdict), findings.problemCount};
     });
@@ -231,9 +247,9 @@ const char* ErrorLine(const OwSession* session, std::uint32_t index) noexcept
 }
 
 constexpr OwEngineApi kApi = {
-    ORDWELL_ENGINE_ABI, StartSession,   EndSession,    AddPassword,  OpenTable,      CloseTable,
-    FileIdentity,       FieldCount,     DescribeField, MoveToLast,   ReadInteger,    DescribeTable,
-    FieldName,          HighestInteger, CheckIndex,    IndexProblem, ErrorLineCount, ErrorLine,
+    ORDWELL_ENGINE_ABI, StartSession,   EndSession,  AddPassword,   OpenTable,  CloseTable,   FileIdentity,
+    FieldCount,         DescribeField,  MoveToLast,  ReadInteger,   DescribeTable, FieldName, HighestInteger,
+    HeaderBytes,        CheckIndex,     IndexProblem, ErrorLineCount, ErrorLine,
 };
 
 }  // namespace

@@ -404,7 +404,7 @@ private:
 }  // namespace
 
 IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& header, const Chain& chain,
-                                const char* indexPath)
+                                std::intptr_t folder, const char* indexName)
 {
     if (header.keyFieldCount == 0)
         throw Failure(OW_ERR_INVALID_PARAMETER, "The table has no key fields, so it has no primary index.");
@@ -414,9 +414,9 @@ IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& heade
     Problems problems;
     std::optional<OwIndexVerdict> verdict;
     std::optional<TableFile> index;
-    if (indexPath) {
+    if (indexName) {
         try {
-            index.emplace(indexPath);
+            index.emplace(folder, indexName);
         } catch (const Failure& failure) {
             // Listed a moment ago, perhaps, but gone now.
             if (failure.Code() != OW_ERR_NO_SUCH_TABLE) {

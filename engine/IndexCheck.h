@@ -24,11 +24,12 @@ struct IndexFindings {
 // blocks that hold records, in chain order, with their first keys and record
 // counts, that every count above adds up, and that its header counts its
 // entries; and that the table's header counts the records its chain holds.
-// The chain is as a walk over it found it, with the first keys it kept. The index is the file at indexPath (null: there
-// is none), opened read-only and letting others read and write it; whatever
+// The chain is as a walk over it found it, with the first keys it kept. The
+// index is the file of this name in the folder of this handle, or
+// os::kCurrentFolder (null: there is none), opened read-only and letting others read and write it; whatever
 // its bytes, the walk over it visits each of its blocks at most once and
 // reads nothing outside it. Throws Failure only when the table cannot be read.
 IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& header, const Chain& chain,
-                                const char* indexPath);
+                                std::intptr_t folder, const char* indexName);
 
 }  // namespace ordwell::engine

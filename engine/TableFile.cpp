@@ -16,10 +16,10 @@ constexpr std::size_t kWindowSize = 64 * 1024;
 // the headers of larger blocks are read one at a time.
 constexpr std::uint64_t kForwardGap = 4096;
 
-os::File Open(const std::string& path)
+os::File Open(std::intptr_t folder, const std::string& name)
 {
     try {
-        return os::File(path, os::Sharing::DenyNone);
+        return os::File(folder, name, os::Sharing::DenyNone);
     } catch (const os::Error& error) {
         switch (error.Kind()) {
         case os::ErrorKind::NotFound: throw Failure(OW_ERR_NO_SUCH_TABLE);
@@ -32,7 +32,10 @@ os::File Open(const std::string& path)
 
 }  // namespace
 
-TableFile::TableFile(const std::string& path) : file_(Open(path)), length_(file_.LengthAtOpen()) {}
+TableFile::TableFile(std::intptr_t folder, const std::string& name)
+    : file_(Open(folder, name)), length_(file_.LengthAtOpen())
+{
+}
 
 os::MountKind TableFile::Mount() const
 {

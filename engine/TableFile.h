@@ -18,9 +18,10 @@ enum class ReadAhead { Allowed, Never };
 // open.
 class TableFile {
 public:
-    // Throws Failure: no such file, not a regular file, cannot be opened, or
-    // held exclusively by someone else.
-    explicit TableFile(const std::string& path);
+    // The name in the folder of this handle, or os::kCurrentFolder. Throws
+    // Failure: no such file, not a regular file, cannot be opened, or held
+    // exclusively by someone else.
+    TableFile(std::intptr_t folder, const std::string& name);
 
     std::uint64_t Length() const { return length_; }
     os::FileIdentity Identity() const { return file_.Identity(); }

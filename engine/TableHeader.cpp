@@ -3,6 +3,7 @@
 #include "engine/Failure.h"
 #include "engine/TableFile.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -183,6 +184,8 @@ TableHeader ReadTableHeader(const TableFile& file)
     ReadFieldDescriptors(bytes, descriptors, header);
     ReadFieldNames(bytes, descriptors, version, header);
     header.passwordKey = ReadPasswordKey(bytes, version);
+    std::copy(fixed.begin(), fixed.end(), bytes.begin());
+    header.bytes = std::move(bytes);
     return header;
 }
 

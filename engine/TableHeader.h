@@ -34,6 +34,9 @@ struct TableHeader {
     // without that field type the same bytes count something else.
     std::int32_t autoIncCounter = 0;
     std::vector<FieldLayout> fields;  // 1 .. 255, sizes adding up to recordSize
+    // The header's headerSize bytes, the fixed part as the values above were
+    // taken from it: what a writer compares the header with before it writes.
+    std::vector<std::uint8_t> bytes;
 };
 
 // The bytes that the key fields take at the start of each record; 0 when

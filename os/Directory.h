@@ -6,9 +6,12 @@
 
 namespace ordwell::os {
 
+class Folder;
+
 struct DirectoryEntry {
     std::string name;  // as the system gave it, never re-encoded
     bool directory;    // links are followed
+    bool link;         // the entry itself is a symbolic link (or a junction)
     bool hidden;       // a leading dot on POSIX, the hidden attribute on Windows
     // Nothing a table could be: a FIFO, socket, device or dangling link on
     // POSIX, the system attribute on Windows.
@@ -16,10 +19,11 @@ struct DirectoryEntry {
 };
 
 // The entries of a folder in the order the file system lists them, "." and
-// ".." left out. Throws os::Error.
+// ".." left out; one listing of a folder at a time. Throws os::Error.
 class Directory {
 public:
-    explicit Directory(const std::string& folder);
+    // The folder held open, whatever has become of its path.
+    explicit Directory(const Folder& folder);
     ~Directory();
     Directory(const Directory&) = delete;
     Directory& operator=(const Directory&) = delete;
@@ -29,8 +33,6 @@ public:
 
 private:
     std::intptr_t handle_ = -1;
-    // Windows opens a listing with its first entry: kept here for Next().
-    std::optional<DirectoryEntry> ahead_;
 };
 
 // The system's error code for a listing that has no more entries: what a

@@ -11,6 +11,14 @@ enum class ErrorKind {
     Busy,            // someone else has the file in a way that excludes us
     Denied,          // no permission, or the file is read-only
     NotRegularFile,  // a folder, FIFO, socket or device under a file's name
+    Link,            // a symbolic link or junction where a folder was to be entered without following one
+    // An exclusive open refused because this system cannot see whether other
+    // computers use the file: it lies on a network share or FUSE mount.
+    NetworkShare,
+    // An exclusive open refused because no kernel lease could be had, so that
+    // nothing could make sure that no other program has the file open.
+    NoLease,
+    Interrupted,  // a wait given up because an interruption was requested
     Other,
 };
 

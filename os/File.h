@@ -1,6 +1,7 @@
 #pragma once
 
 #include "os/FileIdentity.h"
+#include "os/Folder.h"
 #include "os/MountKind.h"
 
 #include <cstdint>
@@ -16,8 +17,23 @@ enum class Sharing {
     DenyNone,
     // Reading and writing, only while nobody else has the file open, and
     // keeping every other open out until the file is closed. A read-only file
-    // is refused.
+    // is refused, and so is one where this cannot be made sure of, unless the
+    // rules below allow it. While it is held, an interruption, a request to
+    // terminate and a stop from the terminal wait until it is closed.
     Exclusive,
+};
+
+// Where an exclusive open may go on although this system cannot make sure
+// that nobody else has the file open. Refused as ErrorKind::NetworkShare and
+// ErrorKind::NoLease otherwise.
+struct ExclusiveRules {
+    // A file system on which other computers' use of a file is not seen (see
+    // ExclusiveKeepsOthersOut).
+    bool allowNetwork = false;
+    // On Linux, where no kernel lease can be had (not the file's owner, nor
+    // privileged): a look over /proc for other programs with the file open,
+    // blind to whatever this process may not see there.
+    bool allowWithoutLease = false;
 };
 
 // An existing regular file, open until Close() or until the object goes. It
@@ -26,7 +42,9 @@ enum class Sharing {
 // thrown as os::Error.
 class File {
 public:
-    File(const std::string& path, Sharing sharing);
+    File(const PathAt& path, Sharing sharing, ExclusiveRules rules = {});
+    // By a name in the folder of this handle, or kCurrentFolder.
+    File(std::intptr_t folder, const std::string& name, Sharing sharing, ExclusiveRules rules = {});
     ~File();
     File(File&& other) noexcept;
     File& operator=(File&&) = delete;
@@ -44,6 +62,12 @@ public:
     std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     // Waits until what was written is stored on the device.
     void Sync();
+    // Whether an exclusive open still keeps everybody else out. On Linux a
+    // kernel lease is broken when another program opens the file, and taken
+    // away after /proc/sys/fs/lease-break-time seconds if this program does
+    // not let go (when it was stopped, say): then no longer. Always true where
+    // the open itself keeps the others out, and where no lease was taken.
+    bool StillExclusive() const;
     // Ends exclusive access and closes. Throws when the system reports at the
     // close that the data could not be stored, as network file systems do; the
     // file is closed either way.
@@ -54,6 +78,7 @@ private:
     // closed.
     std::intptr_t handle_ = -1;
     Sharing sharing_;
+    bool leased_ = false;
     FileIdentity identity_;
     std::uint64_t lengthAtOpen_ = 0;
 };

@@ -17,9 +17,10 @@ TIndexVerdict VerdictOf(std::uint8_t verdict)
 
 }  // namespace
 
-EngineCursor::EngineCursor(const EngineLibrary& engine, const std::string& path) : engine_(engine)
+EngineCursor::EngineCursor(const EngineLibrary& engine, const os::PathAt& path) : engine_(engine)
 {
-    engine_.Check(engine_.Api().openTable(engine_.Session(), path.c_str(), &cursor_));
+    engine_.Check(
+        engine_.Api().openTable(engine_.Session(), path.FolderHandle(), path.name.c_str(), path.path.c_str(), &cursor_));
 }
 
 EngineCursor::~EngineCursor()
@@ -60,6 +61,14 @@ OwTableInfo EngineCursor::Table() const
     return table;
 }
 
+std::vector<std::uint8_t> EngineCursor::HeaderBytes() const
+{
+    const std::uint8_t* bytes = nullptr;
+    std::uint32_t length = 0;
+    engine_.Check(engine_.Api().headerBytes(cursor_, &bytes, &length));
+    return {bytes, bytes + length};
+}
+
 void EngineCursor::MoveToLast()
 {
     engine_.Check(engine_.Api().moveToLast(cursor_));
@@ -79,10 +88,10 @@ std::int32_t EngineCursor::HighestInteger(int index) const
     return value;
 }
 
-TIndexCheck EngineCursor::CheckIndex(const std::optional<std::string>& indexPath) const
+TIndexCheck EngineCursor::CheckIndex(const std::optional<std::string>& indexName) const
 {
     OwIndexCheck check {};
-    engine_.Check(engine_.Api().checkIndex(cursor_, indexPath ? indexPath->c_str() : nullptr, &check));
+    engine_.Check(engine_.Api().checkIndex(cursor_, indexName ? indexName->c_str() : nullptr, &check));
     TIndexCheck found {VerdictOf(check.verdict), {}, check.problemCount};
     for (std::uint32_t i = 0; i < check.problemCount; ++i) {
         const char* problem = engine_.Api().indexProblem(cursor_, i);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/EngineApi.h"
+#include "os/Folder.h"
 #include "platform/FileIdentity.h"
 #include "platform/Table.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ordwell {
 
@@ -16,8 +18,8 @@ class EngineLibrary;
 // thrown as EDBEngineError.
 class EngineCursor {
 public:
-    // Opens a table by its path, read-only.
-    EngineCursor(const EngineLibrary& engine, const std::string& path);
+    // Opens a table read-only.
+    EngineCursor(const EngineLibrary& engine, const os::PathAt& path);
     ~EngineCursor();
     EngineCursor(const EngineCursor&) = delete;
     EngineCursor& operator=(const EngineCursor&) = delete;
@@ -27,10 +29,11 @@ public:
     OwFieldDesc Field(int index) const;
     std::string FieldName(int index) const;
     OwTableInfo Table() const;
+    std::vector<std::uint8_t> HeaderBytes() const;
     void MoveToLast();
     std::int32_t ReadInteger(int index) const;
     std::int32_t HighestInteger(int index) const;
-    TIndexCheck CheckIndex(const std::optional<std::string>& indexPath) const;
+    TIndexCheck CheckIndex(const std::optional<std::string>& indexName) const;
 
 private:
     const EngineLibrary& engine_;

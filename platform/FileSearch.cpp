@@ -2,6 +2,7 @@
 
 #include "os/Directory.h"
 #include "os/Error.h"
+#include "os/Folder.h"
 #include "os/Paths.h"
 
 #include <optional>
@@ -10,8 +11,11 @@
 namespace ordwell {
 
 struct SearchHandle {
-    explicit SearchHandle(const std::string& folder) : listing(folder) {}
+    explicit SearchHandle(const std::string& path) : folder(std::make_shared<const os::Folder>(path)), listing(*folder)
+    {
+    }
 
+    std::shared_ptr<const os::Folder> folder;
     os::Directory listing;
     std::string namePattern;
     int attr = 0;
@@ -112,6 +116,11 @@ bool MatchesMask(std::string_view name, std::string_view pattern)
 void FindClose(TSearchRec& rec)
 {
     rec.handle.reset();
+}
+
+std::shared_ptr<const os::Folder> SearchFolder(const TSearchRec& rec)
+{
+    return rec.handle ? rec.handle->folder : nullptr;
 }
 
 }  // namespace ordwell

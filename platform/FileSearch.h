@@ -5,6 +5,9 @@
 #include <string_view>
 
 namespace ordwell {
+namespace os {
+class Folder;
+}
 
 // Attribute bits of the file search, as the system's listing reports them
 // (os::DirectoryEntry): hidden is a leading dot on POSIX and the attribute on
@@ -38,6 +41,11 @@ struct TSearchRec {
 int FindFirst(const std::string& pattern, int attr, TSearchRec& rec);
 int FindNext(TSearchRec& rec);
 void FindClose(TSearchRec& rec);
+
+// The folder that a running search lists, held open from FindFirst on: an
+// entry it delivered is found in this very folder, whatever becomes of the
+// folder's path meanwhile.
+std::shared_ptr<const os::Folder> SearchFolder(const TSearchRec& rec);
 
 // Whether a name fits a file-name pattern as the search matches it: * and ?,
 // ASCII letters without regard to case.

@@ -10,15 +10,28 @@
 namespace ordwell {
 namespace {
 
-os::File Open(const std::string& path, std::uint16_t mode)
+// Why an exclusive open is refused where this system cannot see who else has
+// the file open.
+constexpr char kNetworkShareRefusal[] =
+    "The table lies on a network share, where its use by other computers cannot be seen. "
+    "Repair it on the server, or with ordwell-cli --allow-network";
+constexpr char kNoLeaseRefusal[] =
+    "Not written: only the table's owner or root can make sure that no other program has it open; "
+    "run the repair as the owner or as root";
+
+os::File Open(const os::PathAt& path, std::uint16_t mode, os::ExclusiveRules rules)
 {
     const bool exclusive = mode == fmOpenReadWrite;
     if (!exclusive && mode != (fmOpenRead | fmShareDenyNone))
         throw std::invalid_argument("unsupported file mode");
     try {
-        return os::File(path, exclusive ? os::Sharing::Exclusive : os::Sharing::DenyNone);
+        return os::File(path, exclusive ? os::Sharing::Exclusive : os::Sharing::DenyNone, rules);
     } catch (const os::Error& error) {
-        const std::string message = "Cannot open file \"" + ExpandFileName(path) + "\". " + SystemErrorText(error);
+        if (error.Kind() == os::ErrorKind::NoLease)
+            throw EFOpenError(kNoLeaseRefusal);
+        const std::string why =
+            error.Kind() == os::ErrorKind::NetworkShare ? kNetworkShareRefusal : SystemErrorText(error);
+        const std::string message = "Cannot open file \"" + ExpandFileName(path.path) + "\". " + why;
         if (error.Kind() == os::ErrorKind::NotRegularFile)
             throw ENotRegularFileError(message);
         throw EFOpenError(message);
@@ -27,7 +40,10 @@ os::File Open(const std::string& path, std::uint16_t mode)
 
 }  // namespace
 
-TFileStream::TFileStream(const std::string& path, std::uint16_t mode) : file_(Open(path, mode)) {}
+TFileStream::TFileStream(const os::PathAt& path, std::uint16_t mode, os::ExclusiveRules rules)
+    : file_(Open(path, mode, rules))
+{
+}
 
 std::int64_t TFileStream::Seek(std::int64_t offset)
 {

@@ -3,6 +3,7 @@
 #include "platform/FileIdentity.h"
 
 #include "os/File.h"
+#include "os/Folder.h"
 
 #include <cstdint>
 #include <string>
@@ -20,17 +21,23 @@ inline constexpr std::uint16_t fmShareDenyNone = 0x0040;
 //  - fmOpenRead | fmShareDenyNone reads and lets others read and write;
 //  - fmOpenReadWrite (no share flag: exclusive) opens only while nobody else
 //    has the file open, and keeps every other open out while it is held; a
-//    read-only file is refused.
+//    read-only file is refused, and so is one where that cannot be made sure
+//    of, unless the rules allow it.
 class TFileStream {
 public:
     // Throws EFOpenError "Cannot open file "<full path>". <system text>", as
-    // ENotRegularFileError when the name leads to no regular file.
-    TFileStream(const std::string& path, std::uint16_t mode);
+    // ENotRegularFileError when the name leads to no regular file; for a file
+    // on a network share the text says why it is refused there; where no
+    // lease can be had, the message says why and what to do instead.
+    TFileStream(const os::PathAt& path, std::uint16_t mode, os::ExclusiveRules rules = {});
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
 
     // Which file was opened, whatever became of its name since.
     FileIdentity Identity() const { return file_.Identity(); }
+    // Whether an exclusive stream still keeps everybody else out; see
+    // os::File::StillExclusive.
+    bool StillExclusive() const { return file_.StillExclusive(); }
 
     // Moves to an offset from the start of the file; past the end is allowed.
     // Returns the new position, or -1 for a negative offset.

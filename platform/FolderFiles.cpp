@@ -10,10 +10,12 @@
 
 namespace ordwell {
 
-FolderFiles::FolderFiles(std::string_view path) : folder_(path.substr(0, os::NameStart(path)))
+FolderFiles::FolderFiles(const os::PathAt& table) : folder_(table.path.substr(0, os::NameStart(table.path)))
 {
     try {
-        os::Directory listing(folder_.empty() ? "." : folder_);
+        const std::shared_ptr<const os::Folder> folder
+            = table.folder ? table.folder : std::make_shared<const os::Folder>(folder_.empty() ? "." : folder_);
+        os::Directory listing(*folder);
         while (std::optional<os::DirectoryEntry> entry = listing.Next())
             if (!entry->directory && !entry->system)
                 namesByFolded_[FoldedName(entry->name)].push_back(std::move(entry->name));

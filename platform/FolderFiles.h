@@ -1,5 +1,7 @@
 #pragma once
 
+#include "os/Folder.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +17,9 @@ namespace ordwell {
 // do not. A folder that cannot be listed holds nothing and says why.
 class FolderFiles {
 public:
-    // The folder of the file at this path.
-    explicit FolderFiles(std::string_view path);
+    // The folder of this table: the one it is opened in when that is held
+    // open, else the one its path names.
+    explicit FolderFiles(const os::PathAt& table);
 
     // The part of the path before its last part: empty for the current
     // folder, else ending in a separator, or on Windows a drive's colon.

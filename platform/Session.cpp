@@ -43,7 +43,7 @@ void Session::AddPassword(const std::string& password)
     engine.Check(engine.Api().addPassword(engine.Session(), password.data(), length));
 }
 
-std::unique_ptr<EngineCursor> Session::OpenTable(const std::string& path)
+std::unique_ptr<EngineCursor> Session::OpenTable(const os::PathAt& path)
 {
     return std::make_unique<EngineCursor>(Engine(), path);
 }

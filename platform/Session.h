@@ -1,5 +1,7 @@
 #pragma once
 
+#include "os/Folder.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,8 +39,8 @@ public:
     // Throws EDBEngineError when the engine cannot start or rejects the password.
     void AddPassword(const std::string& password);
 
-    // Opens a table by its path, read-only; throws EDBEngineError.
-    std::unique_ptr<EngineCursor> OpenTable(const std::string& path);
+    // Opens a table read-only; throws EDBEngineError.
+    std::unique_ptr<EngineCursor> OpenTable(const os::PathAt& path);
 
 private:
     EngineLibrary& Engine();

@@ -41,6 +41,7 @@ os::MountKind MountKindOf(const OwTableInfo& table)
     case OW_MOUNT_SMB: return os::MountKind::Smb;
     case OW_MOUNT_NFS: return os::MountKind::Nfs;
     case OW_MOUNT_FUSE: return os::MountKind::Fuse;
+    case OW_MOUNT_OTHER_NETWORK: return os::MountKind::OtherNetwork;
     }
     return os::MountKind::Local;
 }
@@ -74,9 +75,14 @@ TTable::~TTable() = default;
 
 void TTable::SetTableName(const std::string& name)
 {
+    SetTableName(os::PathAt(name));
+}
+
+void TTable::SetTableName(const os::PathAt& table)
+{
     if (open_)
         throw Exception("Cannot perform this operation on an open dataset");
-    tableName_ = name;
+    table_ = table;
 }
 
 bool TTable::Active() const
@@ -93,17 +99,14 @@ void TTable::SetActive(bool active)
     }
     if (open_)
         return;
-    // Opened by the name as given, as the system resolves it, so that it is
-    // the very file that the header reader and writer open by the same name.
-    const std::string& path = tableName_;
     std::unique_ptr<EngineCursor> cursor;
     while (!cursor) {
         try {
-            cursor = session_->OpenTable(path);
+            cursor = session_->OpenTable(table_);
         } catch (const EDBEngineError& refusal) {
             if (refusal.ErrorCode() != OW_ERR_NO_TABLE_RIGHTS)
                 throw;
-            const std::optional<std::string> password = session_->AskPassword(path);
+            const std::optional<std::string> password = session_->AskPassword(table_.path);
             if (!password)
                 throw;
             session_->AddPassword(*password);
@@ -134,9 +137,14 @@ TTableHeaderInfo TTable::HeaderInfo() const
     return {table.autoIncCounter, table.version, table.encrypted != 0, table.keyFieldCount, MountKindOf(table)};
 }
 
-TIndexCheck TTable::CheckPrimaryIndex(const std::optional<std::string>& indexPath) const
+std::vector<std::uint8_t> TTable::HeaderBytes() const
 {
-    return OpenCursor().CheckIndex(indexPath);
+    return OpenCursor().HeaderBytes();
+}
+
+TIndexCheck TTable::CheckPrimaryIndex(const std::optional<std::string>& indexName) const
+{
+    return OpenCursor().CheckIndex(indexName);
 }
 
 void TTable::Last()

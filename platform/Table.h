@@ -2,6 +2,7 @@
 
 #include "platform/FileIdentity.h"
 
+#include "os/Folder.h"
 #include "os/MountKind.h"
 
 #include <cstdint>
@@ -97,9 +98,12 @@ public:
     TTable(const TTable&) = delete;
     TTable& operator=(const TTable&) = delete;
 
-    const std::string& TableName() const { return tableName_; }
-    // Allowed only while the table is closed.
+    const std::string& TableName() const { return table_.path; }
+    // Allowed only while the table is closed. The table is opened by this
+    // name as the system resolves it from the current folder, or by its name
+    // in a folder held open, where the header reader and writer open it too.
     void SetTableName(const std::string& name);
+    void SetTableName(const os::PathAt& table);
 
     bool Active() const;
     // Opening loads the engine on first use and throws EDBEngineError when the
@@ -114,12 +118,15 @@ public:
     FileIdentity Identity() const;
     // Throws Exception while closed.
     TTableHeaderInfo HeaderInfo() const;
+    // The header's bytes as the open read them, the counter's included.
+    // Throws Exception while closed.
+    std::vector<std::uint8_t> HeaderBytes() const;
 
-    // Holds the open keyed table's primary index, the file at indexPath
-    // (none: there is none beside the table), against the table, opening
+    // Holds the open keyed table's primary index, the file of this name in
+    // the table's folder (none: there is none beside it), against the table, opening
     // nothing for writing. Throws EDBEngineError when the table cannot be
     // read or has no key fields, Exception while closed.
-    TIndexCheck CheckPrimaryIndex(const std::optional<std::string>& indexPath) const;
+    TIndexCheck CheckPrimaryIndex(const std::optional<std::string>& indexName) const;
 
     // Makes the last record in the table's default order current (none when
     // the table is empty). Throws EDBEngineError when the table is damaged.
@@ -136,7 +143,7 @@ private:
     EngineCursor& OpenCursor() const;
 
     Session* session_;
-    std::string tableName_;
+    os::PathAt table_ {std::string()};
     std::unique_ptr<Open> open_;
     std::vector<TField> fields_;
 };

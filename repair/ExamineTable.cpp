@@ -18,16 +18,20 @@ struct EngineReading {
     std::optional<TIndexCheck> index;
 };
 
-TIndexCheck CheckIndex(const TTable& table, const std::string& path, const FolderFiles& folder)
+TIndexCheck CheckIndex(const TTable& table, const os::PathAt& path, const FolderFiles& folder)
 {
     if (folder.ListingFailure())
         return {TIndexVerdict::Unreadable, {"the folder cannot be listed to find the .PX: " + *folder.ListingFailure()},
                 1};
-    const std::optional<std::string> index = folder.Companion(path, kIndexExtension);
-    return table.CheckPrimaryIndex(index ? std::optional(folder.PathOf(*index)) : std::nullopt);
+    std::optional<std::string> index = folder.Companion(path.name, kIndexExtension);
+    // Beside the table: in the folder it was opened in, or by the path it was.
+    if (index && !path.folder)
+        index = folder.PathOf(*index);
+    return table.CheckPrimaryIndex(index);
 }
 
-EngineReading ReadThroughEngine(TTable& table, const std::string& path, ExamineRules rules)
+// Leaves the table open, for what the caller still asks of it.
+EngineReading ReadThroughEngine(TTable& table, const os::PathAt& path, ExamineRules rules)
 {
     table.SetActive(false);
     table.SetTableName(path);
@@ -51,13 +55,12 @@ EngineReading ReadThroughEngine(TTable& table, const std::string& path, ExamineR
         reading.autoInc = std::move(values);
         break;
     }
-    table.SetActive(false);
     return reading;
 }
 
 }  // namespace
 
-TableExamination ExamineTable(TTable& table, const std::string& path, ExamineRules rules)
+TableExamination ExamineTable(TTable& table, const os::PathAt& path, ExamineRules rules)
 {
     return OnOneTable([&] {
         std::optional<HeaderCounter> header;
@@ -67,7 +70,7 @@ TableExamination ExamineTable(TTable& table, const std::string& path, ExamineRul
         if (header && header->file != read.file)
             throw ETableReplaced();
 
-        TableExamination examined {read.file,
+        TableExamination examined {{read.file, {}},
                                    header ? header->value : read.header.autoIncCounter,
                                    read.header.version,
                                    read.header.encrypted,
@@ -81,6 +84,10 @@ TableExamination ExamineTable(TTable& table, const std::string& path, ExamineRul
             examined.target = rules.comparison == Comparison::Highest ? *values.highest : values.last;
             examined.decision = examined.headerCounter < examined.target ? Decision::NeedsRepair : Decision::Ok;
         }
+        // What a write will compare the header with; only a repair needs it.
+        if (examined.decision == Decision::NeedsRepair)
+            examined.checked.header = table.HeaderBytes();
+        table.SetActive(false);
         return examined;
     });
 }

@@ -2,7 +2,9 @@
 
 #include "platform/FileIdentity.h"
 #include "platform/Table.h"
+#include "repair/HeaderAutoInc.h"
 
+#include "os/Folder.h"
 #include "os/MountKind.h"
 
 #include <cstdint>
@@ -49,7 +51,9 @@ struct AutoIncValues {
 };
 
 struct TableExamination {
-    FileIdentity file;
+    // The file the engine read, and, when the decision is NeedsRepair, its
+    // header as the engine read it.
+    CheckedTable checked;
     std::int32_t headerCounter;
     std::uint8_t version;  // the header's version byte
     bool encrypted;
@@ -71,6 +75,6 @@ struct TableExamination {
 // these header bytes then hold something else. Throws ETableFailed when the
 // table cannot be read (ETableReplaced when the header was read from another
 // file), EEnvironmentFailed when the engine cannot be started.
-TableExamination ExamineTable(TTable& table, const std::string& path, ExamineRules rules);
+TableExamination ExamineTable(TTable& table, const os::PathAt& path, ExamineRules rules);
 
 }  // namespace ordwell

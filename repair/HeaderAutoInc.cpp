@@ -15,6 +15,14 @@ using paradox::DecodeCounter;
 constexpr std::int64_t kCounterAt = paradox::fixed_header::kAutoIncCounter;
 constexpr std::int32_t kCounterSize = paradox::kAutoIncCounterSize;
 
+constexpr char kReplaced[] = "The name now leads to another file than the one that was checked.";
+constexpr char kChangedAfterCheck[] = "The table changed after it was checked; run the repair again";
+constexpr char kOpenedMeanwhile[] =
+    "another program opened the table while it was being repaired; run the repair again";
+constexpr char kOpenedWhileWritten[] =
+    "another program opened the table while its counter was being written, and may have changed the counter "
+    "meanwhile; run the repair again";
+
 std::function<void(WriteStep, const std::string&)> writeStepHook;
 
 void Reached(WriteStep step, const std::string& path)
@@ -34,6 +42,23 @@ HeaderWrite Failed(std::optional<std::int32_t> found, std::string why)
     return {HeaderWriteResult::Failed, found, std::move(why)};
 }
 
+// Whether the header still holds what was checked, the counter aside: a file
+// copied over or restored in place keeps its identity, and so does a table
+// that another program added records to.
+bool HeaderAsChecked(TFileStream& stream, const std::vector<std::uint8_t>& checked)
+{
+    std::vector<std::uint8_t> now(checked.size());
+    const auto length = static_cast<std::int32_t>(now.size());
+    if (stream.Seek(0) != 0 || stream.Read(now.data(), length) != length)
+        return false;
+    const auto counterStart = static_cast<std::size_t>(kCounterAt);
+    const auto counterEnd = counterStart + static_cast<std::size_t>(kCounterSize);
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if ((i < counterStart || i >= counterEnd) && now[i] != checked[i])
+            return false;
+    return true;
+}
+
 // A counter that is neither the old nor the new value would be worse than
 // either: put back what the short write changed.
 HeaderWrite UndoShortWrite(TFileStream& stream, const CounterBytes& original, std::int32_t written)
@@ -47,7 +72,7 @@ HeaderWrite UndoShortWrite(TFileStream& stream, const CounterBytes& original, st
 
 }  // namespace
 
-HeaderCounter ReadHeaderAutoInc(const std::string& path)
+HeaderCounter ReadHeaderAutoInc(const os::PathAt& path)
 {
     TFileStream stream(path, fmOpenRead | fmShareDenyNone);
     stream.Seek(kCounterAt);
@@ -56,26 +81,32 @@ HeaderCounter ReadHeaderAutoInc(const std::string& path)
     return {DecodeCounter(bytes), stream.Identity()};
 }
 
-HeaderWrite WriteHeaderAutoInc(const std::string& path, std::int32_t value, const FileIdentity& checked)
+HeaderWrite WriteHeaderAutoInc(const os::PathAt& path, std::int32_t value, const CheckedTable& checked,
+                               os::ExclusiveRules rules)
 {
-    Reached(WriteStep::BeforeOpen, path);
-    const std::string replaced = "The name now leads to another file than the one that was checked.";
+    Reached(WriteStep::BeforeOpen, path.path);
     std::optional<TFileStream> opened;
     try {
-        opened.emplace(path, fmOpenReadWrite);
+        opened.emplace(path, fmOpenReadWrite, rules);
     } catch (const ENotRegularFileError&) {
-        return Failed(std::nullopt, replaced);  // the file checked was a regular one
+        return Failed(std::nullopt, kReplaced);  // the file checked was a regular one
     }
     TFileStream& stream = *opened;
-    if (stream.Identity() != checked)
-        return Failed(std::nullopt, replaced);
-    Reached(WriteStep::Held, path);
+    if (stream.Identity() != checked.file)
+        return Failed(std::nullopt, kReplaced);
+    Reached(WriteStep::Held, path.path);
 
-    // Another program may have added records since the counter was read.
+    if (!HeaderAsChecked(stream, checked.header))
+        return Failed(std::nullopt, kChangedAfterCheck);
+    // The counter alone may have been raised meanwhile.
     CounterBytes found {};
     if (stream.Seek(kCounterAt) != kCounterAt || stream.Read(found.data(), kCounterSize) != kCounterSize)
         return Failed(std::nullopt, "The file no longer holds a counter.");
     const std::int32_t current = DecodeCounter(found);
+    // A program stopped under its lease loses it to the next program that
+    // opens the file, which may be writing the counter at this moment.
+    if (!stream.StillExclusive())
+        return Failed(current, kOpenedMeanwhile);
     if (current >= value)
         return {HeaderWriteResult::AlreadyHigh, current, {}};
 
@@ -85,6 +116,9 @@ HeaderWrite WriteHeaderAutoInc(const std::string& path, std::int32_t value, cons
         return UndoShortWrite(stream, found, written);
     try {
         stream.FlushBuffers();
+        Reached(WriteStep::Written, path.path);
+        if (!stream.StillExclusive())
+            return {HeaderWriteResult::Contested, current, kOpenedWhileWritten};
         stream.Close();
     } catch (const EWriteError& error) {
         return Failed(current, "The system could not store the counter: " + error.Message() + ".");

@@ -2,10 +2,14 @@
 
 #include "platform/FileIdentity.h"
 
+#include "os/File.h"
+#include "os/Folder.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The table header's auto-increment counter, read and written in place.
 namespace ordwell {
@@ -18,12 +22,22 @@ struct HeaderCounter {
 
 // Opens with full sharing. Throws EFOpenError when the file cannot be opened
 // (or is no regular file) and EReadError when it ends before the counter does.
-HeaderCounter ReadHeaderAutoInc(const std::string& path);
+HeaderCounter ReadHeaderAutoInc(const os::PathAt& path);
+
+// What was read of a table when it was decided that its counter needs repair:
+// which file it is, and its header as it was then.
+struct CheckedTable {
+    FileIdentity file;
+    std::vector<std::uint8_t> header;  // from the file's first byte on
+};
 
 enum class HeaderWriteResult {
     Raised,       // the value is stored and on the disk
     AlreadyHigh,  // the counter had reached the value meanwhile: nothing written
     Failed,       // nothing stored, or not known to be stored
+    // Written, but another program opened the table before the write was
+    // done, and may have changed the counter since.
+    Contested,
 };
 
 struct HeaderWrite {
@@ -35,16 +49,23 @@ struct HeaderWrite {
 // Raises the counter of the file that was checked to the value. Opens the file
 // exclusively, which fails while anyone else has it open, and then compares
 // and writes under that exclusive access. It writes nothing when the name now
-// leads to another file or to no regular file, or when the counter has
-// meanwhile reached the value, so a counter is never lowered. After a short
-// write it puts the original bytes back. Raised only when the write, the
-// flush to the disk and the close all succeeded. Throws EFOpenError when the
-// file cannot be opened exclusively.
-HeaderWrite WriteHeaderAutoInc(const std::string& path, std::int32_t value, const FileIdentity& checked);
+// leads to another file or to no regular file, when any byte of the header
+// but the counter's differs from the checked one (the file was rewritten in
+// place, or records were added), when the counter has meanwhile reached the
+// value, so that a counter is never lowered, or when another program has
+// opened the file since it was taken (a broken lease). After a short write it
+// puts the original bytes back. Raised only when the write, the flush to the
+// disk and the close all succeeded with the file still held exclusively.
+// Throws EFOpenError when the file cannot be opened exclusively, or where the
+// rules do not let the writer go on without knowing that nobody else has it
+// open.
+HeaderWrite WriteHeaderAutoInc(const os::PathAt& path, std::int32_t value, const CheckedTable& checked,
+                               os::ExclusiveRules rules = {});
 
 // Test seam: where in a write a test may act on the file as another program
-// would: before the writer opens it, and once it holds it exclusively.
-enum class WriteStep { BeforeOpen, Held };
+// would: before the writer opens it, once it holds it exclusively, and once
+// the new counter is written and on the disk, before the file is let go.
+enum class WriteStep { BeforeOpen, Held, Written };
 void SetWriteStepHook(std::function<void(WriteStep, const std::string& path)> hook);
 
 }  // namespace ordwell

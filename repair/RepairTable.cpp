@@ -4,15 +4,16 @@
 
 namespace ordwell {
 
-TableRepair RepairTable(const std::string& path, const TableExamination& examined)
+TableRepair RepairTable(const os::PathAt& path, const TableExamination& examined, os::ExclusiveRules rules)
 {
     const HeaderWrite write =
-        OnOneTable([&] { return WriteHeaderAutoInc(path, examined.target, examined.file); });
+        OnOneTable([&] { return WriteHeaderAutoInc(path, examined.target, examined.checked, rules); });
     const std::int32_t old = write.found.value_or(examined.headerCounter);
     switch (write.result) {
     case HeaderWriteResult::Raised: return {write.result, old, examined.target, {}};
     case HeaderWriteResult::AlreadyHigh: return {write.result, old, old, {}};
-    case HeaderWriteResult::Failed: break;
+    case HeaderWriteResult::Failed:
+    case HeaderWriteResult::Contested: break;
     }
     return {write.result, old, std::nullopt, write.failure};
 }

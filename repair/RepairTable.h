@@ -23,7 +23,8 @@ struct TableRepair {
 // Raises the counter of the table that was examined, and decided to need
 // repair, to the examination's target with the safe compare-and-write.
 // Throws ETableFailed when the file cannot be opened exclusively (busy,
-// read-only).
-TableRepair RepairTable(const std::string& path, const TableExamination& examined);
+// read-only, or where the rules do not let the writer go on without knowing
+// that nobody else has it open).
+TableRepair RepairTable(const os::PathAt& path, const TableExamination& examined, os::ExclusiveRules rules = {});
 
 }  // namespace ordwell

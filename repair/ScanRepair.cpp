@@ -12,7 +12,7 @@ namespace {
 // compares it with the last record.
 constexpr ExamineRules kWindowRules {CounterSource::HeaderReader, Comparison::LastRecord};
 
-ScanResult Result(TTable& table, const std::string& path)
+ScanResult Result(TTable& table, const os::PathAt& path)
 {
     TableExamination examined;
     try {
@@ -25,7 +25,8 @@ ScanResult Result(TTable& table, const std::string& path)
     switch (RepairTable(path, examined).result) {
     case HeaderWriteResult::Raised: return ScanResult::Fixed;
     case HeaderWriteResult::AlreadyHigh: return ScanResult::Ok;
-    case HeaderWriteResult::Failed: break;
+    case HeaderWriteResult::Failed:
+    case HeaderWriteResult::Contested: break;
     }
     return ScanResult::Error;
 }
@@ -37,9 +38,12 @@ void ScanAndRepair(const std::string& folder, TTable& table, RowSink& rows)
     TSearchRec search;  // ends the search on every path
     if (FindFirst(folder + PathDelim + kTableMask, faArchive, search) != 0)
         return;
+    // Each table is found in the folder that the search holds open, so that a
+    // folder swapped for a link meanwhile cannot lead anywhere else.
+    const std::shared_ptr<const os::Folder> held = SearchFolder(search);
     do {
         rows.AddRow(search.Name);
-        rows.SetResult(Result(table, folder + PathDelim + search.Name));
+        rows.SetResult(Result(table, os::PathAt(held, search.Name, folder + PathDelim + search.Name)));
     } while (FindNext(search) == 0);
 }
 

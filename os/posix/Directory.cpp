@@ -1,10 +1,13 @@
 #include "os/Directory.h"
 
+#include "os/Folder.h"
 #include "os/posix/Errno.h"
 
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ordwell::os {
 namespace {
@@ -18,8 +21,14 @@ DIR* Dir(std::intptr_t handle)
 // per entry, so it is left for links and for those that do not.
 DirectoryEntry Describe(int dirFd, const dirent& entry)
 {
-    DirectoryEntry described {entry.d_name, false, entry.d_name[0] == '.', false};
+    DirectoryEntry described {entry.d_name, false, false, entry.d_name[0] == '.', false};
     unsigned char type = entry.d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat own {};
+        described.link = fstatat(dirFd, entry.d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
+    } else {
+        described.link = type == DT_LNK;
+    }
     if (type == DT_UNKNOWN || type == DT_LNK) {
         struct stat status {};
         if (fstatat(dirFd, entry.d_name, &status, 0) != 0)
@@ -36,11 +45,19 @@ DirectoryEntry Describe(int dirFd, const dirent& entry)
 
 const int kNoMoreFiles = ENOENT;
 
-Directory::Directory(const std::string& folder)
+Directory::Directory(const Folder& folder)
 {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
+    // A descriptor of its own, so that the listing's position is its own too.
+    const int fd = posix::RetryOnInterrupt(
+        [&] { return openat(static_cast<int>(folder.Handle()), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0)
         throw posix::ErrnoError(errno);
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        const int error = errno;
+        close(fd);
+        throw posix::ErrnoError(error);
+    }
     handle_ = reinterpret_cast<std::intptr_t>(dir);
 }
 

@@ -32,19 +32,27 @@ void SurviveLeaseBreaks()
 
 }  // namespace
 
-bool TakeExclusiveAccess(int fd)
+ExclusiveAccess TakeExclusiveAccess(int fd, bool allowWithoutLease)
 {
     SurviveLeaseBreaks();
-    // The kernel grants a write lease only while no other open file
-    // description of the file exists: in any process, of any user, in any
-    // namespace, a mapping whose descriptor was closed included.
     if (fcntl(fd, F_SETLEASE, F_WRLCK) == 0)
-        return true;
+        return ExclusiveAccess::Leased;
     if (errno == EAGAIN)
-        return false;
+        return ExclusiveAccess::Busy;
     // No lease here: not the file's owner without CAP_LEASE, or a file system
-    // without leases.
-    return !AnotherOpenVisible(fd);
+    // without leases. The look over /proc misses what this process may not
+    // see: other users' processes, other PID namespaces, descriptors in
+    // flight, a server process serving the file to other computers.
+    if (!allowWithoutLease)
+        return ExclusiveAccess::NoLease;
+    return AnotherOpenVisible(fd) ? ExclusiveAccess::Busy : ExclusiveAccess::Looked;
+}
+
+bool LeaseHeld(int fd)
+{
+    // While a break is under way the kernel already answers with the lease
+    // that the breaker leaves: a read lease or none.
+    return fcntl(fd, F_GETLEASE) == F_WRLCK;
 }
 
 void EndExclusiveAccess(int fd)

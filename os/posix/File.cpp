@@ -2,6 +2,8 @@
 
 #include "os/posix/Errno.h"
 #include "os/posix/ExclusiveAccess.h"
+#include "os/posix/Interrupts.h"
+#include "os/posix/MountKind.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,8 +42,13 @@ void LockWholeFile(int fd, short type)
     throw posix::ErrnoError(errno == EAGAIN || errno == EACCES ? EBUSY : errno);
 }
 
+struct Admitted {
+    struct stat status;
+    bool leased;
+};
+
 // Everything that may refuse the open once the file is open; throws.
-struct stat Admit(int fd, Sharing sharing)
+Admitted Admit(int fd, Sharing sharing, ExclusiveRules rules)
 {
     const struct stat status = StatusOf(fd);
     // Checked before any read: a read from a FIFO or a device could block
@@ -50,44 +57,67 @@ struct stat Admit(int fd, Sharing sharing)
         throw Error(ErrorKind::NotRegularFile, 0, "Not a regular file");
     if (sharing == Sharing::DenyNone) {
         LockWholeFile(fd, F_RDLCK);
-    } else {
-        // A file nobody may write stands for the read-only attribute, which
-        // binds every user, root too.
-        if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            throw posix::ErrnoError(EACCES);
-        LockWholeFile(fd, F_WRLCK);
-        if (!posix::TakeExclusiveAccess(fd))
-            throw posix::ErrnoError(EBUSY);
+        return {status, false};
     }
-    return status;
+    // A file nobody may write stands for the read-only attribute, which
+    // binds every user, root too.
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        throw posix::ErrnoError(EACCES);
+    // Before the lock, which a network file system would pass on.
+    if (!rules.allowNetwork && !ExclusiveKeepsOthersOut(posix::MountOf(fd)))
+        throw Error(ErrorKind::NetworkShare, 0, "The file lies where other computers' use of it cannot be seen");
+    LockWholeFile(fd, F_WRLCK);
+    switch (posix::TakeExclusiveAccess(fd, rules.allowWithoutLease)) {
+    case posix::ExclusiveAccess::Leased: return {status, true};
+    case posix::ExclusiveAccess::Looked: return {status, false};
+    case posix::ExclusiveAccess::Busy: throw posix::ErrnoError(EBUSY);
+    case posix::ExclusiveAccess::NoLease: break;
+    }
+    throw Error(ErrorKind::NoLease, 0, "No lease on the file could be had");
 }
 
 }  // namespace
 
-File::File(const std::string& path, Sharing sharing) : sharing_(sharing)
+File::File(const PathAt& path, Sharing sharing, ExclusiveRules rules)
+    : File(path.FolderHandle(), path.name, sharing, rules)
 {
+}
+
+File::File(std::intptr_t folder, const std::string& name, Sharing sharing, ExclusiveRules rules) : sharing_(sharing)
+{
+    const bool exclusive = sharing == Sharing::Exclusive;
     // Non-blocking, so that neither a FIFO nor another program's lease can
     // stall the open; nothing but a regular file is ever read, where the flag
     // changes nothing.
-    const int flags = (sharing == Sharing::Exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    const int fd = posix::RetryOnInterrupt([&] { return ::open(path.c_str(), flags); });
-    if (fd < 0)
-        throw posix::ErrnoError(errno);
+    const int flags = (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    const int at = folder == kCurrentFolder ? AT_FDCWD : Fd(folder);
+    if (exclusive)
+        posix::BeginDeferringStops();
+    const int fd = posix::RetryOnInterrupt([&] { return ::openat(at, name.c_str(), flags); });
     try {
-        const struct stat status = Admit(fd, sharing);
-        identity_ = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-        lengthAtOpen_ = static_cast<std::uint64_t>(status.st_size);
+        if (fd < 0)
+            throw posix::ErrnoError(errno);
+        const Admitted admitted = Admit(fd, sharing, rules);
+        identity_ = {static_cast<std::uint64_t>(admitted.status.st_dev),
+                     static_cast<std::uint64_t>(admitted.status.st_ino)};
+        lengthAtOpen_ = static_cast<std::uint64_t>(admitted.status.st_size);
+        leased_ = admitted.leased;
     } catch (...) {
-        if (sharing == Sharing::Exclusive)
-            posix::EndExclusiveAccess(fd);
-        ::close(fd);
+        if (fd >= 0) {
+            if (exclusive)
+                posix::EndExclusiveAccess(fd);
+            ::close(fd);
+        }
+        if (exclusive)
+            posix::EndDeferringStops();
         throw;
     }
     handle_ = fd;
 }
 
 File::File(File&& other) noexcept
-    : handle_(other.handle_), sharing_(other.sharing_), identity_(other.identity_), lengthAtOpen_(other.lengthAtOpen_)
+    : handle_(other.handle_), sharing_(other.sharing_), leased_(other.leased_), identity_(other.identity_),
+      lengthAtOpen_(other.lengthAtOpen_)
 {
     other.handle_ = -1;
 }
@@ -99,6 +129,8 @@ File::~File()
     if (sharing_ == Sharing::Exclusive)
         posix::EndExclusiveAccess(Fd(handle_));
     ::close(Fd(handle_));
+    if (sharing_ == Sharing::Exclusive)
+        posix::EndDeferringStops();
 }
 
 std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
@@ -132,6 +164,11 @@ void File::Sync()
         throw posix::ErrnoError(errno);
 }
 
+bool File::StillExclusive() const
+{
+    return !leased_ || posix::LeaseHeld(Fd(handle_));
+}
+
 void File::Close()
 {
     const int fd = Fd(handle_);
@@ -141,6 +178,8 @@ void File::Close()
     // Never repeated: Linux has closed the descriptor whatever close says.
     const int closed = ::close(fd);
     const int error = errno;
+    if (sharing_ == Sharing::Exclusive)
+        posix::EndDeferringStops();
     if (closeFailure) {
         const int injected = *closeFailure;
         closeFailure.reset();

@@ -19,4 +19,10 @@ private:
     sigset_t before_ {};
 };
 
+// Between the two, an interruption, a request to terminate and a stop from
+// the terminal (Ctrl-Z) wait, and take effect at the end; they may nest. For
+// what must not be cut short: the time a file is held for its write.
+void BeginDeferringStops();
+void EndDeferringStops();
+
 }  // namespace ordwell::os::posix

@@ -1,5 +1,6 @@
-#include "os/File.h"
+#include "os/posix/MountKind.h"
 
+#include "os/File.h"
 #include "os/posix/Errno.h"
 
 #include <sys/vfs.h>
@@ -16,11 +17,11 @@ constexpr unsigned long kFuse = 0x65735546;
 
 }  // namespace
 
-MountKind File::Mount() const
+MountKind posix::MountOf(int fd)
 {
     struct statfs status {};
-    if (posix::RetryOnInterrupt([&] { return fstatfs(static_cast<int>(handle_), &status); }) != 0)
-        throw posix::ErrnoError(errno);
+    if (RetryOnInterrupt([&] { return fstatfs(fd, &status); }) != 0)
+        throw ErrnoError(errno);
     switch (static_cast<unsigned long>(status.f_type)) {
     case kSmb:
     case kCifs:
@@ -29,6 +30,16 @@ MountKind File::Mount() const
     case kFuse: return MountKind::Fuse;
     default: return MountKind::Local;
     }
+}
+
+MountKind File::Mount() const
+{
+    return posix::MountOf(static_cast<int>(handle_));
+}
+
+bool ExclusiveKeepsOthersOut(MountKind mount)
+{
+    return mount == MountKind::Local;
 }
 
 }  // namespace ordwell::os

@@ -1,25 +1,44 @@
 #include "os/WholeFile.h"
 
+#include "os/Interrupts.h"
 #include "os/posix/Errno.h"
 #include "os/posix/Fd.h"
+#include "os/posix/Interrupts.h"
 
 #include <fcntl.h>
+#include <poll.h>
 
 namespace ordwell::os {
 
-std::string ReadWholeFile(const std::string& path)
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit)
 {
-    const posix::Fd fd(posix::RetryOnInterrupt([&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }));
+    // Not waiting in the open: a FIFO without a writer would hold it there
+    // for good. The wait is in ppoll, where an interruption ends it.
+    const posix::Fd fd(posix::RetryOnInterrupt([&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }));
     if (fd.get() < 0)
         throw posix::ErrnoError(errno);
+    const posix::BlockedInterrupts blocked;
     std::string bytes;
     char buffer[4096];
     for (;;) {
-        const ssize_t got = posix::RetryOnInterrupt([&] { return read(fd.get(), buffer, sizeof buffer); });
-        if (got < 0)
+        if (InterruptRequested())
+            throw Error(ErrorKind::Interrupted, EINTR, "Interrupted");
+        pollfd input {fd.get(), POLLIN, 0};
+        if (ppoll(&input, 1, nullptr, &blocked.Before()) < 0) {
+            if (errno == EINTR)
+                continue;
             throw posix::ErrnoError(errno);
+        }
+        const ssize_t got = read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            throw posix::ErrnoError(errno);
+        }
         if (got == 0)
             return bytes;
+        if (static_cast<std::size_t>(got) > limit - bytes.size())
+            return std::nullopt;
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
 }

@@ -1,12 +1,14 @@
 #include "os/File.h"
 
 #include "os/win32/LastError.h"
+#include "os/win32/RelativeOpen.h"
 #include "os/win32/Utf16.h"
 
 #include <algorithm>
 #include <limits>
 #include <windows.h>
 #include <winnetwk.h>
+#include <winternl.h>
 
 namespace ordwell::os {
 namespace {
@@ -51,6 +53,19 @@ Error OpenRefusal(const std::wstring& path)
     return refusal;
 }
 
+MountKind MountOf(HANDLE handle)
+{
+    // Only a file on another machine has a remote protocol.
+    FILE_REMOTE_PROTOCOL_INFO remote {};
+    if (!GetFileInformationByHandleEx(handle, FileRemoteProtocolInfo, &remote, sizeof remote))
+        return MountKind::Local;
+    switch (remote.Protocol) {
+    case WNNC_NET_SMB: return MountKind::Smb;
+    case WNNC_NET_MS_NFS: return MountKind::Nfs;
+    default: return MountKind::OtherNetwork;
+    }
+}
+
 // Refuses anything but a file on a disk before the first read: a pipe, a
 // console or a device under the name could block or have effects of its own,
 // and a raw volume answers no question about files.
@@ -59,7 +74,7 @@ struct Admitted {
     std::uint64_t length;
 };
 
-Admitted Admit(HANDLE handle, Sharing sharing)
+Admitted Admit(HANDLE handle, Sharing sharing, ExclusiveRules rules)
 {
     if (GetFileType(handle) != FILE_TYPE_DISK)
         throw NotARegularFile();
@@ -73,6 +88,8 @@ Admitted Admit(HANDLE handle, Sharing sharing)
     // some network shares) may grant it: asked again of the open file.
     if (sharing == Sharing::Exclusive && (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
         throw win32::SystemError(ERROR_ACCESS_DENIED);
+    if (sharing == Sharing::Exclusive && !rules.allowNetwork && !ExclusiveKeepsOthersOut(MountOf(handle)))
+        throw Error(ErrorKind::NetworkShare, 0, "The file lies where other computers' use of it cannot be seen");
     return {{information.dwVolumeSerialNumber,
              static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow},
             static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow};
@@ -80,21 +97,31 @@ Admitted Admit(HANDLE handle, Sharing sharing)
 
 }  // namespace
 
-File::File(const std::string& path, Sharing sharing) : sharing_(sharing)
+File::File(const PathAt& path, Sharing sharing, ExclusiveRules rules)
+    : File(path.FolderHandle(), path.name, sharing, rules)
+{
+}
+
+File::File(std::intptr_t folder, const std::string& name, Sharing sharing, ExclusiveRules rules) : sharing_(sharing)
 {
     // The system's own share modes: a reader lets others read and write; the
     // exclusive open shares nothing, so it fails with a sharing violation
     // while anyone has the file open and keeps every other open out. A file
     // with the read-only attribute refuses write access to everybody.
     const bool exclusive = sharing == Sharing::Exclusive;
-    const std::wstring name = win32::Wide(path);
-    const HANDLE handle = CreateFileW(name.c_str(), exclusive ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
-                                      exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        throw OpenRefusal(name);
+    const DWORD access = exclusive ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+    const DWORD share = exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (folder == kCurrentFolder) {
+        const std::wstring path = win32::Wide(name);
+        handle = CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            throw OpenRefusal(path);
+    } else {
+        handle = win32::OpenWithin(reinterpret_cast<HANDLE>(folder), name, access, share, FILE_NON_DIRECTORY_FILE);
+    }
     try {
-        const Admitted admitted = Admit(handle, sharing);
+        const Admitted admitted = Admit(handle, sharing, rules);
         identity_ = admitted.identity;
         lengthAtOpen_ = admitted.length;
     } catch (...) {
@@ -105,7 +132,8 @@ File::File(const std::string& path, Sharing sharing) : sharing_(sharing)
 }
 
 File::File(File&& other) noexcept
-    : handle_(other.handle_), sharing_(other.sharing_), identity_(other.identity_), lengthAtOpen_(other.lengthAtOpen_)
+    : handle_(other.handle_), sharing_(other.sharing_), leased_(other.leased_), identity_(other.identity_),
+      lengthAtOpen_(other.lengthAtOpen_)
 {
     other.handle_ = -1;
 }
@@ -118,12 +146,20 @@ File::~File()
 
 MountKind File::Mount() const
 {
-    // Only a file on another machine has a remote protocol; nearly every
-    // share a Windows machine reaches is SMB.
-    FILE_REMOTE_PROTOCOL_INFO remote {};
-    if (!GetFileInformationByHandleEx(Handle(handle_), FileRemoteProtocolInfo, &remote, sizeof remote))
-        return MountKind::Local;
-    return remote.Protocol == WNNC_NET_MS_NFS ? MountKind::Nfs : MountKind::Smb;
+    return MountOf(Handle(handle_));
+}
+
+bool ExclusiveKeepsOthersOut(MountKind mount)
+{
+    // An SMB server enforces every client's share modes; other network file
+    // systems need not.
+    return mount == MountKind::Local || mount == MountKind::Smb;
+}
+
+bool File::StillExclusive() const
+{
+    // The share modes hold until the handle is closed.
+    return true;
 }
 
 std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const

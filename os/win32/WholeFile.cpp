@@ -8,7 +8,7 @@
 
 namespace ordwell::os {
 
-std::string ReadWholeFile(const std::string& path)
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit)
 {
     const HANDLE file = CreateFileW(win32::Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -27,6 +27,8 @@ std::string ReadWholeFile(const std::string& path)
         }
         if (got == 0)
             return bytes;
+        if (got > limit - bytes.size())
+            return std::nullopt;
         bytes.append(buffer, got);
     }
 }

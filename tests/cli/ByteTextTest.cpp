@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-// Which bytes count as UTF-8, and how a terminal is shown the rest.
+// Which bytes count as UTF-8, and how each form shows the rest: nothing that
+// a terminal would act on comes through raw, and the bytes can still be told
+// apart.
 namespace ordwell::cli {
 namespace {
 
@@ -11,33 +13,58 @@ struct BytesCase {
     std::string bytes;
     bool utf8;
     std::string shown;  // on a terminal
+    std::string cell;   // in TSV
+    std::string json;   // the JSON literal
 };
 
 void PrintTo(const BytesCase& c, std::ostream* out) { *out << c.name; }
 
 class ByteText : public testing::TestWithParam<BytesCase> {};
 
-TEST_P(ByteText, TellsUtf8AndEscapesTheRestForATerminal)
+TEST_P(ByteText, TellsUtf8AndEscapesWhatATerminalWouldActOnInEachForm)
 {
-    EXPECT_EQ(IsUtf8(GetParam().bytes), GetParam().utf8);
-    EXPECT_EQ(TerminalText(GetParam().bytes), GetParam().shown);
+    const BytesCase& c = GetParam();
+    EXPECT_EQ(IsUtf8(c.bytes), c.utf8);
+    EXPECT_EQ(TerminalText(c.bytes), c.shown);
+    EXPECT_EQ(TsvCell(c.bytes), c.cell);
+    EXPECT_EQ(JsonString(c.bytes), c.json);
 }
+
+// U+FFFD, for a byte that is not UTF-8 in JSON.
+#define REPLACED "\xEF\xBF\xBD"
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ByteText,
-    testing::Values(BytesCase {"Ascii", "table.db", true, "table.db"},
-                    BytesCase {"Backslash", "a\\b", true, "a\\\\b"},
-                    BytesCase {"Escape", "\x1b[31m", true, "\\x1B[31m"},
-                    BytesCase {"Delete", "a\x7f", true, "a\\x7F"},
-                    BytesCase {"TwoBytes", "Pre\xC3\xA7os", true, "Pre\xC3\xA7os"},
-                    BytesCase {"FourBytes", "\xF0\x9D\x84\x9E", true, "\xF0\x9D\x84\x9E"},
-                    BytesCase {"C1Control", "\xC2\x9B" "2J", true, "\\xC2\\x9B2J"},
-                    BytesCase {"Latin1", "caf\xE9", false, "caf\\xE9"},
-                    BytesCase {"CutShort", "a\xE2\x82", false, "a\\xE2\\x82"},
-                    BytesCase {"Overlong", "\xC0\xAF", false, "\\xC0\\xAF"},
-                    BytesCase {"Surrogate", "\xED\xA0\xB4", false, "\\xED\\xA0\\xB4"},
-                    BytesCase {"BeyondUnicode", "\xF4\x90\x80\x80", false, "\\xF4\\x90\\x80\\x80"},
-                    BytesCase {"LastCharacter", "\xF4\x8F\xBF\xBF", true, "\xF4\x8F\xBF\xBF"}),
+    testing::Values(
+        BytesCase {"Ascii", "table.db", true, "table.db", "table.db", "\"table.db\""},
+        BytesCase {"Backslash", "a\\b", true, "a\\\\b", "a\\\\b", "\"a\\\\b\""},
+        BytesCase {"TabAndLineBreak", "a\tb\r\n", true, "a\\x09b\\x0D\\x0A", "a\\tb\\r\\n", "\"a\\tb\\u000d\\n\""},
+        BytesCase {"Escape", "\x1b[31m", true, "\\x1B[31m", "\\x1B[31m", "\"\\u001b[31m\""},
+        BytesCase {"Delete", "a\x7f", true, "a\\x7F", "a\\x7F", "\"a\\u007f\""},
+        BytesCase {"TwoBytes", "Pre\xC3\xA7os", true, "Pre\xC3\xA7os", "Pre\xC3\xA7os", "\"Pre\xC3\xA7os\""},
+        BytesCase {"FourBytes", "\xF0\x9D\x84\x9E", true, "\xF0\x9D\x84\x9E", "\xF0\x9D\x84\x9E",
+                   "\"\xF0\x9D\x84\x9E\""},
+        // CSI: "2J" after it clears the screen.
+        BytesCase {"C1Control", "\xC2\x9B" "2J", true, "\\xC2\\x9B2J", "\\xC2\\x9B2J", "\"\\u009b2J\""},
+        BytesCase {"LastC1Control", "\xC2\x9F", true, "\\xC2\\x9F", "\\xC2\\x9F", "\"\\u009f\""},
+        BytesCase {"NoBreakSpace", "\xC2\xA0", true, "\xC2\xA0", "\xC2\xA0", "\"\xC2\xA0\""},
+        BytesCase {"C1ByteAlone", "\x9B" "2J", false, "\\x9B2J", "\\x9B2J", "\"" REPLACED "2J\""},
+        BytesCase {"RightToLeftOverride", "a\xE2\x80\xAE" "bd.exe", true, "a\\xE2\\x80\\xAEbd.exe",
+                   "a\\xE2\\x80\\xAEbd.exe", "\"a\xE2\x80\xAE" "bd.exe\""},
+        BytesCase {"LeftToRightEmbedding", "\xE2\x80\xAA", true, "\\xE2\\x80\\xAA", "\\xE2\\x80\\xAA",
+                   "\"\xE2\x80\xAA\""},
+        BytesCase {"PopDirectionalIsolate", "\xE2\x81\xA9", true, "\\xE2\\x81\\xA9", "\\xE2\\x81\\xA9",
+                   "\"\xE2\x81\xA9\""},
+        BytesCase {"NarrowNoBreakSpace", "\xE2\x80\xAF", true, "\xE2\x80\xAF", "\xE2\x80\xAF", "\"\xE2\x80\xAF\""},
+        BytesCase {"Latin1", "caf\xE9", false, "caf\\xE9", "caf\xE9", "\"caf" REPLACED "\""},
+        BytesCase {"CutShort", "a\xE2\x82", false, "a\\xE2\\x82", "a\xE2\\x82", "\"a" REPLACED REPLACED "\""},
+        BytesCase {"Overlong", "\xC0\xAF", false, "\\xC0\\xAF", "\xC0\xAF", "\"" REPLACED REPLACED "\""},
+        BytesCase {"Surrogate", "\xED\xA0\xB4", false, "\\xED\\xA0\\xB4", "\xED\xA0\xB4",
+                   "\"" REPLACED REPLACED REPLACED "\""},
+        BytesCase {"BeyondUnicode", "\xF4\x90\x80\x80", false, "\\xF4\\x90\\x80\\x80", "\xF4\\x90\\x80\\x80",
+                   "\"" REPLACED REPLACED REPLACED REPLACED "\""},
+        BytesCase {"LastCharacter", "\xF4\x8F\xBF\xBF", true, "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF",
+                   "\"\xF4\x8F\xBF\xBF\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <fcntl.h>
+#include <iostream>
 #include <linux/capability.h>
-#include <sys/prctl.h>
 #include <stdexcept>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,32 +41,71 @@ void WithoutReadOverride()
     prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
 }
 
-CliRun RunCli(const std::vector<std::string>& arguments, const std::string& program,
-              const std::function<void()>& inChild)
+RunningCli::RunningCli(const std::vector<std::string>& arguments, const std::string& program,
+                       const std::function<void()>& inChild)
+    : RunningCli([&] {
+          std::vector<char*> argv {const_cast<char*>(program.c_str())};
+          for (const std::string& argument : arguments)
+              argv.push_back(const_cast<char*>(argument.c_str()));
+          argv.push_back(nullptr);
+          if (inChild)
+              inChild();
+          execv(program.c_str(), argv.data());
+          return 127;
+      })
+{
+}
+
+RunningCli::RunningCli(const std::function<int()>& main)
 {
     // In memory files rather than pipes, so that neither output can fill up
     // and stall the program while the other is read.
-    const int out = memfd_create("out", MFD_CLOEXEC);
-    const int err = memfd_create("err", MFD_CLOEXEC);
-    if (out < 0 || err < 0)
+    out_ = memfd_create("out", MFD_CLOEXEC);
+    err_ = memfd_create("err", MFD_CLOEXEC);
+    if (out_ < 0 || err_ < 0)
         throw std::runtime_error("memfd_create");
-    std::vector<char*> argv {const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
+    // Nothing of this process's output may come out of the child too.
+    std::cout.flush();
+    std::fflush(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
         const int nothing = open("/dev/null", O_RDONLY);
-        if (nothing < 0 || dup2(nothing, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+        if (nothing < 0 || dup2(nothing, 0) < 0 || dup2(out_, 1) < 0 || dup2(err_, 2) < 0)
             _exit(127);
-        if (inChild)
-            inChild();
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        const int status = main();
+        std::cout.flush();
+        std::cerr.flush();
+        _exit(status);
     }
+}
+
+RunningCli::~RunningCli()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0)
+        close(out_);
+    if (err_ >= 0)
+        close(err_);
+}
+
+CliRun RunningCli::Wait()
+{
     int status = 0;
-    waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBack(out), ReadBack(err)};
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    CliRun run {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBack(out_), ReadBack(err_),
+                WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+    out_ = err_ = -1;
+    return run;
+}
+
+CliRun RunCli(const std::vector<std::string>& arguments, const std::string& program,
+              const std::function<void()>& inChild)
+{
+    return RunningCli(arguments, program, inChild).Wait();
 }
 
 std::vector<nlohmann::json> JsonLines(const std::string& report)

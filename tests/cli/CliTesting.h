@@ -15,11 +15,34 @@ struct CliRun {
     int exitCode = -1;  // -1: it did not exit by itself
     std::string out;
     std::string err;
+    int signal = 0;  // the one that ended it, when one did
 };
 
-// Runs a program (by default the built ordwell-cli) with these arguments and
-// standard input from /dev/null, and waits for it. inChild runs in the new
-// process before the program starts, to set it up as a test needs.
+// A program (by default the built ordwell-cli) started with these arguments
+// and standard input from /dev/null. inChild runs in the new process before
+// the program starts, to set it up as a test needs. Killed and waited for when
+// the object goes, unless Wait() was.
+class RunningCli {
+public:
+    RunningCli(const std::vector<std::string>& arguments, const std::string& program = BuiltCli(),
+               const std::function<void()>& inChild = {});
+    // The program's own code in a child process: main is run there, with the
+    // standard streams as above, and its result is the exit status.
+    explicit RunningCli(const std::function<int()>& main);
+    ~RunningCli();
+    RunningCli(const RunningCli&) = delete;
+    RunningCli& operator=(const RunningCli&) = delete;
+
+    int Pid() const { return pid_; }
+    CliRun Wait();
+
+private:
+    int pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+};
+
+// Runs the program as RunningCli does and waits for it.
 CliRun RunCli(const std::vector<std::string>& arguments, const std::string& program = BuiltCli(),
               const std::function<void()>& inChild = {});
 

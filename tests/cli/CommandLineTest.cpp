@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "ordwell-cli: /nonexistent/x: No such file or folder\n"},
         LineCase {"PasswordFileMissing", {"repair", "--password-file", "/nonexistent/p", "<folder>"}, 8, "",
                   "ordwell-cli: cannot read the password file /nonexistent/p: No such file or directory\n"},
+        LineCase {"PasswordFileEndless", {"repair", "--password-file", "/dev/zero", "<folder>"}, 8, "",
+                  "ordwell-cli: cannot read the password file /dev/zero: it holds more than 1 MiB\n"},
         LineCase {"EngineMissing",
                   {"repair", "<folder>"},
                   8,

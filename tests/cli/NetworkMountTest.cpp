@@ -1,6 +1,7 @@
 #include "tests/cli/CliTesting.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/posix/FuseMount.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,16 @@ namespace {
 
 using nlohmann::json;
 
+// Where the message names the table.
+constexpr char kTable[] = "<table>";
+
 struct MountCase {
     const char* name;
     std::vector<std::string> arguments;  // the mounted folder follows
     bool lockFile;  // a Paradox program left zakazky.LCK
     int exitCode;
     const char* result;
-    std::string message;  // the start of it
+    std::string message;
     std::map<std::string, std::int32_t> written;
 };
 
@@ -34,15 +38,10 @@ protected:
         test::CopyFolder(test::CorpusDir() / "broken" / "zakazky_counter-0", scratch_.Path() / "served");
         if (GetParam().lockFile)
             test::WriteAll(scratch_.File("served/zakazky.LCK"), test::Pattern(32));
-        const test::CliRun mount = test::RunCli({Served(), Mounted()}, "/usr/bin/bindfs");
-        if (mount.exitCode != 0)
-            GTEST_SKIP() << "This machine cannot mount a FUSE file system: " << mount.err;
-        mounted_ = true;
-    }
-    void TearDown() override
-    {
-        if (mounted_) {
-            EXPECT_EQ(test::RunCli({"-u", Mounted()}, "/usr/bin/fusermount").exitCode, 0);
+        try {
+            mount_.emplace(Served(), Mounted());
+        } catch (const std::runtime_error& e) {
+            GTEST_SKIP() << "This machine cannot mount a FUSE file system: " << e.what();
         }
     }
 
@@ -50,7 +49,7 @@ protected:
     std::string Mounted() const { return scratch_.File("mounted"); }
 
     test::ScratchDir scratch_;
-    bool mounted_ = false;
+    std::optional<test::FuseMount> mount_;
 };
 
 TEST_P(FuseMount, IsWrittenOnlyWhenAllowed)
@@ -68,21 +67,36 @@ TEST_P(FuseMount, IsWrittenOnlyWhenAllowed)
     EXPECT_EQ(lines[0]["result"], c.result);
     EXPECT_EQ(lines[0]["mount"], "fuse");
     EXPECT_EQ(lines[0]["lock_file"], c.lockFile);
-    EXPECT_TRUE(lines[0]["message"].is_null() ? c.message.empty()
-                                              : lines[0]["message"].get<std::string>().starts_with(c.message))
-        << lines[0];
+    std::string message = c.message;
+    if (const std::size_t at = message.find(kTable); at != std::string::npos)
+        message.replace(at, std::strlen(kTable), Mounted() + "/zakazky.db");
+    EXPECT_EQ(lines[0]["message"].is_null() ? "" : lines[0]["message"].get<std::string>(), message);
     EXPECT_EQ(test::TakeSnapshot(Served()), test::WithCounters(before, c.written));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Mount, FuseMount,
     testing::Values(MountCase {"Check", {"check"}, false, 4, "needs-repair", "", {}},
-                    MountCase {"Repair", {"repair"}, false, 4, "not-repaired",
-                               "Not written: the table lies on a FUSE mount", {}},
+                    MountCase {"Repair",
+                               {"repair"},
+                               false,
+                               4,
+                               "not-repaired",
+                               "Cannot open file \"<table>\". The table lies on a network share, where its use by "
+                               "other computers cannot be seen. Repair it on the server, or with ordwell-cli "
+                               "--allow-network",
+                               {}},
                     MountCase {"RepairAllowed", {"repair", "--allow-network"}, false, 1, "repaired", "",
                                {{"zakazky.db", 3988}}},
-                    MountCase {"RepairAllowedBesideALockFile", {"repair", "--allow-network"}, true, 4, "not-repaired",
-                               "Not written: zakazky.LCK lies beside the table", {}},
+                    MountCase {"RepairAllowedBesideALockFile",
+                               {"repair", "--allow-network"},
+                               true,
+                               4,
+                               "not-repaired",
+                               "Not written: zakazky.LCK lies beside the table, so a Paradox program has it open, or "
+                               "had it open when it crashed, and on a FUSE mount this system cannot see which. Close "
+                               "the table in every Paradox program, then give --ignore-lock-files.",
+                               {}},
                     MountCase {"RepairAllowedIgnoringTheLockFile",
                                {"repair", "--allow-network", "--ignore-lock-files"},
                                true,

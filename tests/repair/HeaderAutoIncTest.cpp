@@ -24,9 +24,10 @@ Bytes FileWithCounter(const Bytes& counter)
     return bytes;
 }
 
-FileIdentity IdentityOf(const std::string& path)
+// The file as it is now, every byte of it taken for its header.
+CheckedTable CheckedNow(const std::string& path)
 {
-    return TFileStream(path, fmOpenRead | fmShareDenyNone).Identity();
+    return {TFileStream(path, fmOpenRead | fmShareDenyNone).Identity(), test::ReadAll(path)};
 }
 
 struct CounterCase {
@@ -76,7 +77,7 @@ TEST_P(CounterWrite, RaisesOnlyALowerCounterAndTouchesNoOtherByte)
     const std::string path = dir.File("t.db");
     test::WriteAll(path, FileWithCounter(c.counter));
 
-    const HeaderWrite write = WriteHeaderAutoInc(path, c.value, IdentityOf(path));
+    const HeaderWrite write = WriteHeaderAutoInc(path, c.value, CheckedNow(path));
 
     EXPECT_EQ(write.result, c.result);
     EXPECT_EQ(write.found, c.found);
@@ -135,7 +136,7 @@ TEST(HeaderAutoInc, AFileTooShortForTheCounterIsNotWritten)
     const std::string path = dir.File("t.db");
     test::WriteAll(path, test::Pattern(40));
 
-    const HeaderWrite write = WriteHeaderAutoInc(path, 298, IdentityOf(path));
+    const HeaderWrite write = WriteHeaderAutoInc(path, 298, CheckedNow(path));
 
     EXPECT_EQ(write.result, HeaderWriteResult::Failed);
     EXPECT_EQ(write.failure, "The file no longer holds a counter.");
@@ -152,7 +153,7 @@ TEST(HeaderAutoInc, AReadOnlyFileCanBeReadButNotWritten)
                                  std::filesystem::perm_options::remove);
 
     EXPECT_EQ(ReadHeaderAutoInc(path).value, 5);
-    EXPECT_THROW(WriteHeaderAutoInc(path, 9, IdentityOf(path)), EFOpenError);
+    EXPECT_THROW(WriteHeaderAutoInc(path, 9, CheckedNow(path)), EFOpenError);
     EXPECT_EQ(test::ReadAll(path), FileWithCounter({5, 0, 0, 0}));
 }
 
@@ -182,7 +183,7 @@ TEST(HeaderAutoInc, AnotherFileUnderTheCheckedNameIsNotWritten)
     const std::string path = dir.File("t.db");
     const std::string checkedElsewhere = dir.File("checked.db");
     test::WriteAll(path, FileWithCounter({5, 0, 0, 0}));
-    const FileIdentity checked = IdentityOf(path);
+    const CheckedTable checked = CheckedNow(path);
     std::filesystem::rename(test::PathOf(path), test::PathOf(checkedElsewhere));
     test::WriteAll(path, FileWithCounter({5, 0, 0, 0}));
 
@@ -202,7 +203,7 @@ TEST(HeaderAutoInc, AFileHeldOpenByAnotherProcessCanBeReadButNotWritten)
     test::HeldFile holder(path, test::HeldFile::Hold::Open);
 
     EXPECT_EQ(ReadHeaderAutoInc(path).value, 7);
-    EXPECT_THROW(WriteHeaderAutoInc(path, 9, IdentityOf(path)), EFOpenError);
+    EXPECT_THROW(WriteHeaderAutoInc(path, 9, CheckedNow(path)), EFOpenError);
     EXPECT_EQ(test::ReadAll(path), FileWithCounter({7, 0, 0, 0}));
 }
 

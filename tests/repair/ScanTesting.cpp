@@ -1,5 +1,7 @@
 #include "tests/repair/ScanTesting.h"
 
+#include "platform/Exceptions.h"
+
 namespace ordwell {
 
 void PrintTo(ScanResult result, std::ostream* out)
@@ -15,6 +17,18 @@ void PrintTo(ScanResult result, std::ostream* out)
 }  // namespace ordwell
 
 namespace ordwell::test {
+
+ScanOutcome ScanToTheEnd(const std::string& folder)
+{
+    ScanOutcome outcome;
+    try {
+        TTable table;
+        ScanAndRepair(folder, table, outcome.rows);
+    } catch (const Exception& e) {
+        outcome.failure = e.Message();
+    }
+    return outcome;
+}
 
 RowResults RecordedRows::Results() const
 {

@@ -44,6 +44,10 @@ struct ScanOutcome {
     std::optional<std::string> failure;
 };
 
+// Scans the folder with a table component of its own, as the window does,
+// keeping the failure that ends the scan instead of letting it pass.
+ScanOutcome ScanToTheEnd(const std::string& folder);
+
 // Scans through the default session, whose password dialog answers with the
 // password of the corpus's protected tables.
 class ScanTest : public testing::Test {

@@ -15,7 +15,7 @@ for file in "$@"; do
     for dll in $dlls; do
         case "${dll,,}" in
         kernel32.dll | msvcrt.dll | advapi32.dll | user32.dll | gdi32.dll | shell32.dll | ole32.dll | \
-            comctl32.dll | msimg32.dll) ;;
+            comctl32.dll | msimg32.dll | ntdll.dll) ;;
         *)
             echo "$(basename "$file") needs $dll, which Windows does not ship"
             status=1

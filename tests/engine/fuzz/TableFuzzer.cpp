@@ -67,13 +67,19 @@ public:
             indexPath = index_.Holding(index, static_cast<std::size_t>(end - index));
         }
         OwCursor* cursor = nullptr;
-        if (api_->openTable(session_, tablePath, &cursor) != 0) {
+        if (api_->openTable(session_, -1, tablePath, tablePath, &cursor) != 0) {
             TouchErrorLines();
             return;
         }
         OwTableInfo table {};
         if (api_->describeTable(cursor, &table) != 0)
             std::abort();
+        const std::uint8_t* header = nullptr;
+        std::uint32_t headerLength = 0;
+        // The header lies inside the file, and every byte of it can be read.
+        if (api_->headerBytes(cursor, &header, &headerLength) != 0 || headerLength == 0 || headerLength > size)
+            std::abort();
+        lastHeaderByte_ = header[headerLength - 1];
         const int autoInc = DescribeFields(cursor);
         if (autoInc >= 0)
             SaysWhyIfRefused(api_->highestInteger(cursor, static_cast<std::uint16_t>(autoInc), &value_));
@@ -151,6 +157,7 @@ private:
     MemoryFile table_ {"table.db"};
     MemoryFile index_ {"table.px"};
     std::int32_t value_ = 0;
+    std::uint8_t lastHeaderByte_ = 0;
 };
 
 }  // namespace

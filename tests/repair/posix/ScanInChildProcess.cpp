@@ -1,8 +1,5 @@
 #include "tests/repair/posix/ScanInChildProcess.h"
 
-#include "platform/Exceptions.h"
-#include "platform/Table.h"
-
 #include <algorithm>
 #include <sstream>
 #include <sys/wait.h>
@@ -63,16 +60,10 @@ ScanOutcome ScanInChildProcess(const std::string& folder, const std::function<bo
     if (child == 0) {
         close(pipeEnds[0]);
         ScanOutcome outcome;
-        if (!prepare()) {
+        if (!prepare())
             outcome.failure = kNotPrepared;
-        } else {
-            try {
-                TTable table;
-                ScanAndRepair(folder, table, outcome.rows);
-            } catch (const Exception& e) {
-                outcome.failure = e.Message();
-            }
-        }
+        else
+            outcome = ScanToTheEnd(folder);
         const std::string text = Encode(outcome);
         (void)!write(pipeEnds[1], text.data(), text.size());
         _exit(0);

@@ -1,5 +1,4 @@
 #include "os/File.h"
-#include "platform/Exceptions.h"
 #include "repair/HeaderAutoInc.h"
 #include "tests/repair/ScanTesting.h"
 #include "tests/support/HeldFile.h"
@@ -38,16 +37,7 @@ protected:
 
     std::string Table() const { return dir_.File(kTable); }
 
-    test::ScanOutcome ScanFolder()
-    {
-        test::ScanOutcome outcome;
-        try {
-            ScanAndRepair(test::PathText(dir_.Path()), table_, outcome.rows);
-        } catch (const Exception& e) {
-            outcome.failure = e.Message();
-        }
-        return outcome;
-    }
+    test::ScanOutcome ScanFolder() { return test::ScanToTheEnd(test::PathText(dir_.Path())); }
 
     test::ScratchDir dir_;
     test::Snapshot before_;

@@ -1,5 +1,7 @@
 #include "tests/support/HeldFile.h"
 
+#include "tests/support/posix/Users.h"
+
 #include <fcntl.h>
 #include <sched.h>
 #include <stdexcept>
@@ -9,8 +11,6 @@
 
 namespace ordwell::test {
 namespace {
-
-constexpr uid_t kNobody = 65534;
 
 // Opens the file as asked; true when it is held.
 bool Take(const std::string& path, HeldFile::Hold hold)
@@ -56,7 +56,7 @@ HeldFile::HeldFile(const std::string& path, Hold hold, Who who)
     if (child == 0) {
         close(ready[0]);
         close(release[1]);
-        if (who == Who::AnotherUser && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+        if (who == Who::AnotherUser && !BecomeUser(kNobody, kNobodysGroup, {}))
             _exit(1);  // says nothing: the parent reads end of file
         if (who == Who::AnotherPidNamespace) {
             if (unshare(CLONE_NEWPID) != 0)
