@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <exception>
+#include <string_view>
 
 namespace ordwell::bench {
 namespace {
@@ -77,6 +78,37 @@ Case CliTreeCase(const std::string& key, const std::string& title, bool cold)
             cold ? std::function<void()>([] { EvictFromCache(TheWorkload().Tree()); }) : nullptr};
 }
 
+// The rows of a TSV report whose result column is "ok" or "no-autoinc", and
+// whose index column holds the word given.
+std::size_t TablesFound(const std::string& report, const std::string& index)
+{
+    std::size_t found = 0;
+    for (std::size_t start = report.find('\n') + 1; start < report.size();) {
+        const std::size_t end = report.find('\n', start);
+        const std::string_view row(report.data() + start, end - start);
+        start = end + 1;
+        const std::size_t resultAt = row.find('\t') + 1;
+        const std::string_view result = row.substr(resultAt, row.find('\t', resultAt) - resultAt);
+        const std::size_t lockFileTab = row.rfind('\t');
+        const std::size_t indexAt = row.rfind('\t', lockFileTab - 1) + 1;
+        found += (result == "ok" || result == "no-autoinc") && row.substr(indexAt, lockFileTab - indexAt) == index;
+    }
+    return found;
+}
+
+// ordwell-cli check -r over a tree of keyed tables with their indexes, with
+// the index check and without it.
+Case CliIndexCase(const std::string& key, const std::string& title, bool cold)
+{
+    return {key,
+            title,
+            kTreeTables,
+            kTreeTables,
+            [] { return CheckKeyedTreeWithCli(TheWorkload().KeyedTree(), true); },
+            [] { return CheckKeyedTreeWithCli(TheWorkload().KeyedTree(), false); },
+            cold ? std::function<void()>([] { EvictFromCache(TheWorkload().KeyedTree()); }) : nullptr};
+}
+
 // The highest value of a table not keyed on the field, which takes every
 // record, beside one plain pass over the whole file.
 Case HighestCase(const std::string& key, const std::string& title, Layout layout, bool cold)
@@ -119,6 +151,22 @@ Case RepairCase(const std::string& key, const std::string& title, bool crowded, 
 
 }  // namespace
 
+std::size_t CheckTreeWithCli(const std::string& folder)
+{
+    // Some of the tables are keyed, but have no index: a problem left.
+    const ProgramRun run =
+        RunProgram(ORDWELL_BUILT_CLI, {"check", "-r", "--quiet", "--format", "tsv", folder}, {0, 4});
+    return TablesFound(run.out, "missing") + TablesFound(run.out, "");
+}
+
+std::size_t CheckKeyedTreeWithCli(const std::string& folder, bool index)
+{
+    std::vector<std::string> arguments {"check", "-r", "--quiet", "--format", "tsv", folder};
+    if (!index)
+        arguments.push_back("--no-index");
+    return TablesFound(RunProgram(ORDWELL_BUILT_CLI, arguments).out, index ? "ok" : "");
+}
+
 std::size_t ScanFolder(const std::string& folder)
 {
     TTable table;
@@ -138,16 +186,6 @@ std::size_t HighestAutoIncOf(const std::string& path)
     TTable table;
     const TableExamination examined = ExamineTable(table, path, {CounterSource::Engine, Comparison::Highest});
     return examined.autoInc ? static_cast<std::size_t>(examined.autoInc->highest.value_or(-1)) : 0;
-}
-
-std::size_t CheckTreeWithCli(const std::string& folder)
-{
-    const std::string report =
-        RunProgram(ORDWELL_BUILT_CLI, {"check", "-r", "--quiet", "--format", "tsv", folder}).out;
-    std::size_t ok = 0;
-    for (std::size_t at = report.find("\tok\t"); at != std::string::npos; at = report.find("\tok\t", at + 1))
-        ++ok;
-    return ok;
 }
 
 const std::vector<Case>& Cases()
@@ -170,6 +208,8 @@ const std::vector<Case>& Cases()
          [] { return ReadChainAtLimit(TheWorkload().LargeBlocksTable()); }},
         CliTreeCase("cli_tree_warm", "cli check -r, 10000 tables, warm", false),
         CliTreeCase("cli_tree_cold", "cli check -r, 10000 tables, cold", true),
+        CliIndexCase("cli_index_warm", "index vs --no-index, warm", false),
+        CliIndexCase("cli_index_cold", "index vs --no-index, cold", true),
         HighestCase("highest_chain_warm", "highest, chain order, warm", Layout::ChainOrder, false),
         HighestCase("highest_chain_cold", "highest, chain order, cold", Layout::ChainOrder, true),
         HighestCase("highest_scattered_warm", "highest, scattered, warm", Layout::Scattered, false),

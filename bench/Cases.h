@@ -18,6 +18,10 @@ std::size_t HighestAutoIncOf(const std::string& path);
 // ordwell-cli check -r over the folder, as a program of its own; returns the
 // tables it found OK.
 std::size_t CheckTreeWithCli(const std::string& folder);
+// The same over keyed tables with their indexes, with the index check or
+// without (--no-index); returns the tables it found OK, their index too
+// when it checked them.
+std::size_t CheckKeyedTreeWithCli(const std::string& folder, bool index);
 
 // One job measured twice on the same files: as Ordwell does it and at the
 // least I/O it needs. Every run of either must return `expected`.

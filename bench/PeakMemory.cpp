@@ -30,7 +30,8 @@ bool RanAsPeakChild(int argc, char** argv)
     if (job == "cli" && argc == 4) {
         // Started from this small process: a program started from a large
         // one is charged with the large one's size.
-        std::cout << RunProgram(ORDWELL_BUILT_CLI, {"check", "-r", "--quiet", argv[3]}).peakKiB << '\n';
+        // Some of the tables are keyed but have no index: a problem left.
+        std::cout << RunProgram(ORDWELL_BUILT_CLI, {"check", "-r", "--quiet", argv[3]}, {0, 4}).peakKiB << '\n';
         return true;
     }
     if (job == "folder" && argc == 4)

@@ -40,15 +40,42 @@ std::vector<fs::path> TablesWithRightCounter()
     return tables;
 }
 
-void FillFolder(const fs::path& folder, std::size_t count)
+// A file and the files that go with it, copied together.
+using TableFiles = std::vector<fs::path>;
+
+// The corpus's keyed tables that came with their index, each with it.
+std::vector<TableFiles> KeyedTablesWithIndex()
 {
-    const std::vector<fs::path> tables = TablesWithRightCounter();
+    std::vector<TableFiles> tables;
+    for (const test::ManifestRow& row : test::ReadManifest()) {
+        const fs::path table = test::CorpusDir() / test::Cell(row, "path");
+        if (test::Cell(row, "path").starts_with("broken/") || test::Cell(row, "file_type") != "0")
+            continue;
+        if (const std::optional<fs::path> index = test::IndexFileOf(table))
+            tables.push_back({table, *index});
+    }
+    if (tables.empty())
+        throw std::runtime_error("no keyed corpus table with its index in " + test::CorpusDir().native());
+    return tables;
+}
+
+// Copies of the tables in turn, each with a number before its name.
+void FillFolder(const fs::path& folder, std::size_t count, const std::vector<TableFiles>& tables)
+{
     fs::create_directory(folder);
     for (std::size_t i = 0; i < count; ++i) {
-        const fs::path& from = tables[i % tables.size()];
         const std::string number = std::to_string(10000 + i).substr(1);
-        fs::copy_file(from, folder / (number + "-" + from.filename().native()));
+        for (const fs::path& from : tables[i % tables.size()])
+            fs::copy_file(from, folder / (number + "-" + from.filename().native()));
     }
+}
+
+void FillFolder(const fs::path& folder, std::size_t count)
+{
+    std::vector<TableFiles> tables;
+    for (const fs::path& table : TablesWithRightCounter())
+        tables.push_back({table});
+    FillFolder(folder, count, tables);
 }
 
 test::Bytes LargeTableBytes(Layout layout)
@@ -129,7 +156,8 @@ StaleTables MakeStaleTables(const fs::path& folder, std::optional<uid_t> owner)
 }  // namespace
 
 Workload::Workload()
-    : folder_(scratch_.File("folder")), tree_(scratch_.File("tree")), chainOrder_(scratch_.File("chain-order.db")),
+    : folder_(scratch_.File("folder")), tree_(scratch_.File("tree")), keyedTree_(scratch_.File("keyed-tree")),
+      chainOrder_(scratch_.File("chain-order.db")),
       scattered_(scratch_.File("scattered.db")), largeBlocks_(scratch_.File("large-blocks.db")),
       stale_(MakeStaleTables(scratch_.File("stale"), std::nullopt)),
       staleOfAnotherOwner_(MakeStaleTables(scratch_.File("stale-elsewhere"), 4242))
@@ -138,6 +166,10 @@ Workload::Workload()
     fs::create_directory(tree_);
     for (std::size_t i = 0; i < kTreeFolders; ++i)
         FillFolder(fs::path(tree_) / ("part" + std::to_string(i)), kTreeTables / kTreeFolders);
+    const std::vector<TableFiles> keyed = KeyedTablesWithIndex();
+    fs::create_directory(keyedTree_);
+    for (std::size_t i = 0; i < kTreeFolders; ++i)
+        FillFolder(fs::path(keyedTree_) / ("part" + std::to_string(i)), kTreeTables / kTreeFolders, keyed);
     test::WriteAll(chainOrder_, LargeTableBytes(Layout::ChainOrder));
     test::WriteAll(scattered_, LargeTableBytes(Layout::Scattered));
     WriteLargeBlocksTable(largeBlocks_);

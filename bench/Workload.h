@@ -33,6 +33,9 @@ public:
     const std::string& Folder() const { return folder_; }
     // kTreeTables of the same, in kTreeFolders subfolders of one folder.
     const std::string& Tree() const { return tree_; }
+    // kTreeTables copies of the corpus's keyed tables, each with its primary
+    // index, in kTreeFolders subfolders of one folder.
+    const std::string& KeyedTree() const { return keyedTree_; }
     // kLargeBlocks blocks of one record each; the auto-increment values run
     // 1 … kLargeBlocks along the chain.
     const std::string& LargeTable(Layout layout) const;
@@ -48,6 +51,7 @@ private:
     test::ScratchDir scratch_;
     std::string folder_;
     std::string tree_;
+    std::string keyedTree_;
     std::string chainOrder_;
     std::string scattered_;
     std::string largeBlocks_;

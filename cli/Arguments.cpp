@@ -17,6 +17,8 @@ constexpr Switch kSwitches[] = {
     {0, "allow-network", &Options::allowNetwork, Request::Kind::Run},
     {0, "without-lease", &Options::withoutLease, Request::Kind::Run},
     {0, "last-only", &Options::lastOnly, Request::Kind::Run},
+    {0, "no-index", &Options::noIndex, Request::Kind::Run},
+    {0, "ignore-lock-files", &Options::ignoreLockFiles, Request::Kind::Run},
     {'h', "help", nullptr, Request::Kind::Help},
     {'V', "version", nullptr, Request::Kind::Version},
 };
@@ -137,13 +139,18 @@ Check or repair the auto-increment counter in the header of Paradox tables.
 A PATH is a folder, whose *.db tables are examined, or one table.
 check reads only and never opens a table for writing; repair raises each
 counter that check would say needs repair, and writes nothing else.
+Both also hold each keyed table's primary index (.PX), and its header's
+record count, against the table, and say what is out of step: rebuild that
+index with your Paradox application.
 
   -r, --recursive         examine subfolders too
       --follow            follow symbolic links to folders while recursing
       --last-only         compare with the last record, not the highest value
+      --no-index          do not check the primary indexes
       --allow-network     let repair write where other computers' use of a
                           table cannot be seen: on Linux SMB/CIFS, NFS and
                           FUSE mounts, on Windows shares other than SMB
+      --ignore-lock-files with --allow-network, write beside a table's .LCK too
       --without-lease     let repair write a table that it cannot lease (not
                           its owner, nor root) after a look over /proc, which
                           cannot see every program that may have it open

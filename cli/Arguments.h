@@ -20,6 +20,8 @@ struct Options {
     bool allowNetwork = false;
     bool withoutLease = false;
     bool lastOnly = false;
+    bool noIndex = false;
+    bool ignoreLockFiles = false;
     Format format = Format::Text;
     std::optional<std::string> passwordFile;
 };

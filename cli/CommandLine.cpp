@@ -71,7 +71,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err)
     TableWalk walk(options.paths, {options.recursive, options.follow});
     TTable table;
     Totals totals = RunTables(walk,
-                              {options.command, options.lastOnly, {options.allowNetwork, options.withoutLease},
+                              {options.command, options.lastOnly, !options.noIndex,
+                               {options.allowNetwork, options.withoutLease}, options.ignoreLockFiles,
                                os::IsTerminal(os::StandardStream::Output)},
                               table, *report, progress, out);
     table.SetActive(false);

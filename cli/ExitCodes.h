@@ -7,7 +7,7 @@ namespace ordwell::cli {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitRepaired = 1;       // problems found and repaired
-inline constexpr int kExitProblemsLeft = 4;   // stale counters, unreadable or unrepaired tables
+inline constexpr int kExitProblemsLeft = 4;   // stale counters, unreadable or unrepaired tables, bad indexes
 inline constexpr int kExitOperational = 8;    // engine missing, a path that does not exist
 inline constexpr int kExitUsage = 16;
 inline constexpr int kExitInterrupted = 32;
@@ -17,7 +17,7 @@ inline int ExitCodeOf(const Totals& totals)
     int code = kExitOk;
     if (totals.repaired > 0)
         code |= kExitRepaired;
-    if (totals.needsRepair + totals.notRepaired + totals.failed > 0)
+    if (totals.needsRepair + totals.notRepaired + totals.failed + totals.indexNotOk > 0)
         code |= kExitProblemsLeft;
     if (totals.stoppedBy || totals.reportUnwritten)
         code |= kExitOperational;

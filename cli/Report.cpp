@@ -13,6 +13,16 @@ std::string Number(const std::optional<std::int32_t>& value, const std::string& 
     return value ? std::to_string(*value) : none;
 }
 
+// The problems found in the index as the report lists them: those the check
+// worded, then how many more it counted.
+std::vector<std::string> IndexProblems(const TableLine& line)
+{
+    std::vector<std::string> problems = line.indexProblems;
+    if (line.indexProblemCount > problems.size())
+        problems.push_back("and " + std::to_string(line.indexProblemCount - problems.size()) + " more");
+    return problems;
+}
+
 // For people: one line each, every byte that could upset a terminal escaped.
 class TextReport : public Report {
 public:
@@ -40,6 +50,13 @@ public:
         }
         if (!line.message.empty())
             out_ << ": " << OneLine(line.message);
+        if (line.index && *line.index != TIndexVerdict::Ok)
+            out_ << "; index " << IndexWords(*line.index) << ": "
+                 << OneLine(line.indexProblems.empty() ? std::string() : line.indexProblems.front())
+                 << " (rebuild the table's index with your Paradox application)";
+        if (line.lockFile)
+            out_ << "; " << TerminalText(*line.lockFile)
+                 << " lies beside it: a Paradox program has the table open, or had it open when it crashed";
         out_ << '\n';
     }
 
@@ -61,6 +78,8 @@ public:
             out_ << separator << count << ' ' << words;
             separator = ", ";
         }
+        if (totals.indexNotOk > 0)
+            out_ << "; " << totals.indexNotOk << (totals.indexNotOk == 1 ? " index" : " indexes") << " not ok";
         out_ << ".\n";
         if (totals.interrupted)
             out_ << "Interrupted: the tables after these were not examined.\n";
@@ -80,6 +99,17 @@ private:
         case Outcome::Failed: break;
         }
         return "error";
+    }
+
+    static const char* IndexWords(TIndexVerdict verdict)
+    {
+        switch (verdict) {
+        case TIndexVerdict::Ok: return "ok";
+        case TIndexVerdict::OutOfStep: return "out of step";
+        case TIndexVerdict::Missing: return "missing";
+        case TIndexVerdict::Unreadable: break;
+        }
+        return "unreadable";
     }
 
     // The lines of an engine message, kept on one line of the report.
@@ -116,15 +146,30 @@ public:
         out_ << ",\"version\":" << (line.version ? "\"" + VersionName(*line.version) + "\"" : "null");
         out_ << ",\"encrypted\":" << (line.encrypted ? (*line.encrypted ? "true" : "false") : "null");
         out_ << ",\"mount\":" << (line.mount ? std::string("\"") + MountWord(*line.mount) + "\"" : "null");
+        out_ << ",\"index\":" << (line.index ? std::string("\"") + IndexWord(*line.index) + "\"" : "null");
+        out_ << ",\"index_problems\":";
+        if (line.index)
+            Strings(IndexProblems(line));
+        else
+            out_ << "null";
+        out_ << ",\"lock_file\":" << (line.folder ? "null" : line.lockFile ? "true" : "false");
+        out_ << ",\"lock_files\":";
+        if (line.lockFiles)
+            Strings(*line.lockFiles);
+        else
+            out_ << "null";
         out_ << ",\"message\":" << (line.message.empty() ? "null" : JsonString(line.message)) << "}\n";
     }
+
+    void FolderNote(const TableLine& line) override { Line(line); }
 
     void Summary(const Totals& totals, int exitCode) override
     {
         out_ << "{\"type\":\"summary\",\"tables\":" << totals.Tables() << ",\"ok\":" << totals.ok
              << ",\"needs_repair\":" << totals.needsRepair << ",\"repaired\":" << totals.repaired
              << ",\"not_repaired\":" << totals.notRepaired << ",\"no_autoinc\":" << totals.noAutoInc
-             << ",\"errors\":" << totals.failed << ",\"interrupted\":" << (totals.interrupted ? "true" : "false")
+             << ",\"errors\":" << totals.failed << ",\"index_not_ok\":" << totals.indexNotOk
+             << ",\"interrupted\":" << (totals.interrupted ? "true" : "false")
              << ",\"stopped_by\":" << (totals.stoppedBy ? JsonString(*totals.stoppedBy) : "null")
              << ",\"exit_code\":" << exitCode << "}\n";
     }
@@ -135,6 +180,16 @@ private:
         out_ << ",\"" << key << "\":" << JsonString(bytes);
         if (!IsUtf8(bytes))
             out_ << ",\"" << key << "_base64\":\"" << Base64(bytes) << '"';
+    }
+
+    // Problems found and names of lock files, which are ASCII but for
+    // the letters' case.
+    void Strings(const std::vector<std::string>& texts)
+    {
+        out_ << '[';
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            out_ << (i ? "," : "") << JsonString(texts[i]);
+        out_ << ']';
     }
 
     void Integer(const char* key, const std::optional<std::int32_t>& value)
@@ -150,7 +205,8 @@ class TsvReport : public Report {
 public:
     explicit TsvReport(std::ostream& out) : out_(out)
     {
-        out_ << "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage\n";
+        out_ << "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage\tindex"
+                "\tlock_file\n";
     }
 
     void Line(const TableLine& line) override
@@ -159,7 +215,9 @@ public:
              << Number(line.last, "") << '\t' << Number(line.highest, "") << '\t' << Number(line.newCounter, "")
              << '\t' << TsvCell(line.field.value_or("")) << '\t' << (line.version ? VersionName(*line.version) : "")
              << '\t' << (line.encrypted ? (*line.encrypted ? "yes" : "no") : "") << '\t'
-             << (line.mount ? MountWord(*line.mount) : "") << '\t' << TsvCell(line.message) << '\n';
+             << (line.mount ? MountWord(*line.mount) : "") << '\t' << TsvCell(line.message) << '\t'
+             << (line.index ? IndexWord(*line.index) : "") << '\t' << (line.folder ? "" : line.lockFile ? "yes" : "no")
+             << '\n';
     }
 
     void Summary(const Totals&, int) override {}

@@ -15,6 +15,9 @@ class Report {
 public:
     virtual ~Report() = default;
     virtual void Line(const TableLine& line) = 0;
+    // A folder's lock files: a line of the JSON form only, which the others
+    // leave out, being one line per table.
+    virtual void FolderNote(const TableLine&) {}
     // exitCode: the status the program returns.
     virtual void Summary(const Totals& totals, int exitCode) = 0;
 };

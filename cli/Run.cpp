@@ -1,25 +1,77 @@
 #include "cli/Run.h"
 
+#include "cli/LockFiles.h"
 #include "cli/Progress.h"
 #include "cli/Report.h"
 #include "cli/TableLine.h"
 #include "os/Interrupts.h"
+#include "os/Paths.h"
+#include "platform/FolderFiles.h"
 #include "repair/RepairTable.h"
 #include "repair/TableFailure.h"
 
 namespace ordwell::cli {
 namespace {
 
+std::string LockFileRefusal(const std::string& lockFile, os::MountKind mount)
+{
+    return "Not written: " + lockFile
+           + " lies beside the table, so a Paradox program has it open, or had it open when it crashed, and on "
+           + MountDescription(mount)
+           + " this system cannot see which. Close the table in every Paradox program, then give "
+             "--ignore-lock-files.";
+}
+
+// A folder as the report names it: the part of its tables' paths before
+// their names, without the separator that ends it unless that is all there
+// is to it; "." for the current folder.
+std::string FolderName(const std::string& part)
+{
+    if (part.empty())
+        return ".";
+    const std::string_view rest = std::string_view(part).substr(0, part.size() - 1);
+    if (os::IsPathSeparator(part.back()) && !rest.empty() && !os::IsPathSeparator(rest.back()) && !rest.ends_with(':'))
+        return std::string(rest);
+    return part;
+}
+
+// The folder line that names the lock files through which Paradox programs
+// share the folder; nothing when there are none.
+std::optional<TableLine> FolderLockNote(const FolderFiles& folder)
+{
+    std::vector<std::string> lockFiles = FolderLockFiles(folder);
+    if (lockFiles.empty())
+        return std::nullopt;
+    TableLine line;
+    line.path = FolderName(folder.Folder());
+    line.folder = true;
+    line.outcome = Outcome::Ok;
+    line.lockFiles = std::move(lockFiles);
+    line.message = "Paradox programs share this folder, or did until one of them stopped without closing.";
+    return line;
+}
+
 class TableRun {
 public:
     TableRun(const RunSettings& settings, TTable& table) : settings_(settings), table_(table) {}
 
-    // The line for one table; nothing when an interruption cut its
-    // examination short, so that it counts as not done.
+    // Lists the folder of this table unless it was the last one's too; a
+    // folder listed anew may have a line of its own.
+    std::optional<TableLine> EnterFolderOf(const os::PathAt& table)
+    {
+        if (folder_ && folder_->Folder() == std::string_view(table.path).substr(0, os::NameStart(table.path)))
+            return std::nullopt;
+        folder_.emplace(table);
+        return FolderLockNote(*folder_);
+    }
+
+    // The line for one table of the folder entered last; nothing when an
+    // interruption cut its examination short, so that it counts as not done.
     std::optional<TableLine> Examine(const os::PathAt& path)
     {
         TableLine line;
         line.path = path.path;
+        line.lockFile = TableLockFile(*folder_, path.name);
         TableExamination examined;
         try {
             examined = ExamineTable(table_, path, Rules());
@@ -44,7 +96,8 @@ public:
 private:
     ExamineRules Rules() const
     {
-        return {CounterSource::Engine, settings_.lastOnly ? Comparison::LastRecord : Comparison::Highest};
+        return {CounterSource::Engine, settings_.lastOnly ? Comparison::LastRecord : Comparison::Highest,
+                settings_.checkIndex ? &*folder_ : nullptr};
     }
 
     static void Describe(const TableExamination& examined, TableLine& line)
@@ -52,6 +105,11 @@ private:
         line.version = examined.version;
         line.encrypted = examined.encrypted;
         line.mount = examined.mount;
+        if (examined.index) {
+            line.index = examined.index->verdict;
+            line.indexProblems = examined.index->problems;
+            line.indexProblemCount = examined.index->problemCount;
+        }
         if (!examined.autoInc) {
             // The header bytes hold something else then.
             line.outcome = Outcome::NoAutoInc;
@@ -67,6 +125,14 @@ private:
     void Repair(const os::PathAt& path, const TableExamination& examined, TableLine& line) const
     {
         line.outcome = Outcome::NotRepaired;
+        // Where the exclusive open is the authority, the lock file is only a
+        // note; where the writer is let past what it cannot see, the lock file
+        // is all there is to go by.
+        if (settings_.writeRules.allowNetwork && !os::ExclusiveKeepsOthersOut(examined.mount) && line.lockFile
+            && !settings_.ignoreLockFiles) {
+            line.message = LockFileRefusal(*line.lockFile, examined.mount);
+            return;
+        }
         try {
             const TableRepair repair = RepairTable(path, examined, settings_.writeRules);
             line.counter = repair.oldCounter;
@@ -92,10 +158,13 @@ private:
 
     const RunSettings& settings_;
     TTable& table_;
+    std::optional<FolderFiles> folder_;  // the last table's
 };
 
 void Count(const TableLine& line, Totals& totals)
 {
+    if (line.index && *line.index != TIndexVerdict::Ok)
+        ++totals.indexNotOk;
     switch (line.outcome) {
     case Outcome::Ok: ++totals.ok; break;
     case Outcome::NeedsRepair: ++totals.needsRepair; break;
@@ -131,6 +200,11 @@ Totals RunTables(TableWalk& walk, const RunSettings& settings, TTable& table, Re
                 line->folder = true;
                 line->message = "The folder cannot be listed: " + *item.listingFailure + ".";
             } else {
+                if (const std::optional<TableLine> note = run.EnterFolderOf(item.table)) {
+                    if (settings.outputIsTerminal)
+                        progress.Clear();
+                    report.FolderNote(*note);
+                }
                 try {
                     line = run.Examine(item.table);
                 } catch (const EEnvironmentFailed& failure) {

@@ -18,7 +18,9 @@ class Report;
 struct RunSettings {
     Command command;
     bool lastOnly;
+    bool checkIndex;  // hold each keyed table's primary index against it
     os::ExclusiveRules writeRules;  // what repair may write without knowing that nobody else has a table open
+    bool ignoreLockFiles;  // let repair write on a network mount beside a table's lock file
     bool outputIsTerminal;  // the progress line must make way for report lines
 };
 

@@ -52,4 +52,15 @@ std::string VersionName(std::uint8_t version)
     return "7.x";
 }
 
+const char* IndexWord(TIndexVerdict verdict)
+{
+    switch (verdict) {
+    case TIndexVerdict::Ok: return "ok";
+    case TIndexVerdict::OutOfStep: return "out-of-step";
+    case TIndexVerdict::Missing: return "missing";
+    case TIndexVerdict::Unreadable: break;
+    }
+    return "unreadable";
+}
+
 }  // namespace ordwell::cli

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "os/MountKind.h"
+#include "platform/Table.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ordwell::cli {
 
@@ -32,14 +34,25 @@ struct TableLine {
     std::optional<bool> encrypted;
     std::optional<os::MountKind> mount;
     std::string message;  // why, for NotRepaired and Failed; a note otherwise
+    // What the check of a keyed table's primary index found; nothing when it
+    // was not checked.
+    std::optional<TIndexVerdict> index;
+    std::vector<std::string> indexProblems;  // the first few
+    std::size_t indexProblemCount = 0;       // all of them
+    // The table's own lock file beside it, as named there.
+    std::optional<std::string> lockFile;
+    // A folder's line: the lock files of the Paradox programs found in it;
+    // nothing when the folder could not be listed.
+    std::optional<std::vector<std::string>> lockFiles;
 };
 
 // Words a script can match: the result of a line, the kind of a mount, the
-// version a version byte stands for.
+// version a version byte stands for, what the index check found.
 const char* OutcomeWord(Outcome outcome);
 const char* MountWord(os::MountKind mount);
 // The same for people: "an NFS mount".
 const char* MountDescription(os::MountKind mount);
 std::string VersionName(std::uint8_t version);
+const char* IndexWord(TIndexVerdict verdict);
 
 }  // namespace ordwell::cli

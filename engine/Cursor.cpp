@@ -3,47 +3,42 @@
 #include "engine/DataBlocks.h"
 #include "engine/Failure.h"
 #include "engine/Passwords.h"
+#include "engine/RecordValues.h"
 
 #include <algorithm>
 #include <optional>
 
 namespace ordwell::engine {
-namespace {
-
-// Integers are stored big-endian with the sign bit inverted; all bytes zero
-// is a blank value.
-std::int32_t DecodeInteger(std::span<const std::uint8_t> bytes)
-{
-    std::uint32_t raw = 0;
-    for (std::uint8_t byte : bytes)
-        raw = raw << 8 | byte;
-    if (raw == 0)
-        return 0;
-    // Inverting the sign bit added half the range; taking it away again also
-    // sign-extends from the field's width.
-    const std::uint32_t half = std::uint32_t {1} << (8 * bytes.size() - 1);
-    return static_cast<std::int32_t>(raw - half);
-}
-
-}  // namespace
 
 Cursor::Cursor(std::intptr_t folder, const std::string& name, const Passwords& passwords)
-    : file_(folder, name), header_(ReadTableHeader(file_))
+    : folder_(folder), file_(folder, name), header_(ReadTableHeader(file_))
 {
     if (header_.passwordKey != 0 && !passwords.Admit(header_.passwordKey))
         throw Failure(OW_ERR_NO_TABLE_RIGHTS);
 }
 
+const Chain& Cursor::WalkedChain(std::size_t keyBytes)
+{
+    if (!chain_)
+        chain_ = WalkChain(DataBlocks(file_, header_), header_, keyBytes);
+    return *chain_;
+}
+
 void Cursor::MoveToLast()
 {
     record_.clear();
-    const DataBlocks blocks(file_, header_);
-    const std::optional<RecordPlace> last = FindLastRecord(blocks, header_);
-    if (!last)
+    const std::vector<BlockRecords>& chain = WalkedChain().blocks;
+    if (chain.empty())
         return;
+    const BlockRecords& last = chain.back();
     std::vector<std::uint8_t> record(header_.recordSize);
-    blocks.Read(last->block, last->offset, record);
+    DataBlocks(file_, header_).Read(last.block, last.offset + (last.count - 1) * header_.recordSize, record);
     record_ = std::move(record);
+}
+
+IndexFindings Cursor::CheckIndex(const char* indexName)
+{
+    return CheckPrimaryIndex(file_, header_, WalkedChain(KeyBytes(header_)), folder_, indexName);
 }
 
 const FieldLayout& Cursor::Field(std::size_t index) const

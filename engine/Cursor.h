@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/DataBlocks.h"
+#include "engine/IndexCheck.h"
 #include "engine/TableFile.h"
 #include "engine/TableHeader.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +29,8 @@ public:
     // Throws Failure for an index past the last field.
     const FieldLayout& Field(std::size_t index) const;
     // Reads the last record in default order, or leaves none current when the
-    // table holds no record. Throws Failure.
+    // table holds no record; the chain is walked once for the open table.
+    // Throws Failure.
     void MoveToLast();
     // The current record's value of an integer field; 0 when it is blank or no
     // record is current. Throws Failure for a field of another type.
@@ -35,12 +39,23 @@ public:
     // blank counting 0; 0 when the table holds no record. Leaves the current
     // record as it was. Throws Failure as MoveToLast and ReadInteger do.
     std::int32_t HighestInteger(std::size_t field) const;
+    // The table's primary index, the file of this name in the table's folder
+    // (null: none), held
+    // against the chain as the last walk found it. Throws Failure for a table
+    // without key fields, and as MoveToLast does.
+    IndexFindings CheckIndex(const char* indexName);
 
 private:
     const FieldLayout& IntegerField(std::size_t index) const;
 
+    // The chain as the open table's one walk over it found it; the first
+    // keys are taken along when that walk is made for the index.
+    const engine::Chain& WalkedChain(std::size_t keyBytes = 0);
+
+    std::intptr_t folder_;
     TableFile file_;
     TableHeader header_;
+    std::optional<engine::Chain> chain_;  // none: not walked yet
     std::vector<std::uint8_t> record_;  // empty: no current record
 };
 

@@ -24,33 +24,49 @@ struct BlockLinks {
 
 }  // namespace
 
+DataBlocks::DataBlocks(const TableFile& file, const BlockLayout& layout)
+    : file_(file), layout_(layout),
+      count_((file.Length() - layout.headerSize + layout.blockSize - 1) / layout.blockSize)
+{
+}
+
 DataBlocks::DataBlocks(const TableFile& file, const TableHeader& header)
-    : file_(file), header_(header),
-      count_((file.Length() - header.headerSize + header.blockSize - 1) / header.blockSize)
+    : DataBlocks(file, BlockLayout {header.headerSize, header.blockSize, header.passwordKey})
 {
 }
 
 std::uint64_t DataBlocks::Start(std::uint16_t block) const
 {
-    return header_.headerSize + std::uint64_t {block - 1u} * header_.blockSize;
+    return layout_.headerSize + std::uint64_t {block - 1u} * layout_.blockSize;
+}
+
+std::uint64_t DataBlocks::End(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const
+{
+    std::uint64_t end = offset + std::uint64_t {length};
+    if (layout_.passwordKey != 0)
+        end = (end + kCryptPieceSize - 1) / kCryptPieceSize * kCryptPieceSize;
+    return Start(block) + end;
+}
+
+bool DataBlocks::InFile(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const
+{
+    return End(block, offset, length) <= file_.Length();
 }
 
 void DataBlocks::RequireInFile(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const
 {
-    std::uint64_t end = offset + std::uint64_t {length};
-    if (header_.passwordKey != 0)
-        end = (end + kCryptPieceSize - 1) / kCryptPieceSize * kCryptPieceSize;
-    if (Start(block) + end > file_.Length())
+    if (!InFile(block, offset, length))
         throw Failure(OW_ERR_CORRUPT_FILE, "Block " + std::to_string(block) + " needs the file up to byte "
-                                               + std::to_string(Start(block) + end) + ", but the file ends at byte "
-                                               + std::to_string(file_.Length()) + ".");
+                                               + std::to_string(End(block, offset, length))
+                                               + ", but the file ends at byte " + std::to_string(file_.Length())
+                                               + ".");
 }
 
 void DataBlocks::Read(std::uint16_t block, std::uint32_t offset, std::span<std::uint8_t> into,
                       ReadAhead ahead) const
 {
     RequireInFile(block, offset, static_cast<std::uint32_t>(into.size()));
-    if (header_.passwordKey == 0) {
+    if (layout_.passwordKey == 0) {
         file_.ReadAt(Start(block) + offset, into, ahead);
         return;
     }
@@ -60,7 +76,7 @@ void DataBlocks::Read(std::uint16_t block, std::uint32_t offset, std::span<std::
         const unsigned index = at / kCryptPieceSize;
         CryptPiece piece {};
         file_.ReadAt(Start(block) + std::uint64_t {index} * kCryptPieceSize, piece, ahead);
-        DecryptBlockPiece(piece, header_.passwordKey, block, index);
+        DecryptBlockPiece(piece, layout_.passwordKey, block, index);
         const std::size_t from = at % kCryptPieceSize;
         const std::size_t count = std::min(kCryptPieceSize - from, into.size() - done);
         std::copy_n(piece.begin() + from, count, into.begin() + done);
@@ -74,7 +90,6 @@ void ForEachBlockWithRecords(const DataBlocks& blocks, const TableHeader& header
     const std::uint64_t count = blocks.Count();
     // Block numbers have 16 bits, which bounds the map however long the file.
     std::vector<bool> visited(std::min<std::uint64_t>(count, std::numeric_limits<std::uint16_t>::max()) + 1);
-    const std::int32_t maxFill = static_cast<std::int32_t>(header.blockSize - kBlockHeaderSize - header.recordSize);
 
     std::uint16_t previous = 0;
     for (std::uint16_t block = header.firstBlock; block != 0;) {
@@ -94,28 +109,47 @@ void ForEachBlockWithRecords(const DataBlocks& blocks, const TableHeader& header
         blocks.Read(block, 0, bytes);
         const BlockLinks links {paradox::ReadU16(bytes, paradox::block_header::kNext),
                                 paradox::ReadS16(bytes, paradox::block_header::kLastRecord)};
-        if (links.fill >= 0) {
-            if (links.fill % header.recordSize != 0 || links.fill > maxFill)
-                throw Failure(OW_ERR_CORRUPT_FILE, "Block " + std::to_string(block) + " puts its last record at byte "
-                                                       + std::to_string(links.fill) + ", which is not a multiple of "
-                                                       + std::to_string(header.recordSize) + " from 0 to "
-                                                       + std::to_string(maxFill) + ".");
-            const auto fill = static_cast<std::uint32_t>(links.fill);
-            blocks.RequireInFile(block, kBlockHeaderSize, fill + header.recordSize);
-            visit({block, kBlockHeaderSize, fill / header.recordSize + 1});
+        const std::optional<std::uint32_t> records = RecordsInBlock(links.fill, header.recordSize, header.blockSize);
+        if (!records)
+            throw Failure(OW_ERR_CORRUPT_FILE, "Block " + std::to_string(block) + " puts its last record at byte "
+                                                   + std::to_string(links.fill) + ", which is not a multiple of "
+                                                   + std::to_string(header.recordSize) + " from 0 to "
+                                                   + std::to_string(header.blockSize - kBlockHeaderSize
+                                                                    - header.recordSize)
+                                                   + ".");
+        if (*records > 0) {
+            blocks.RequireInFile(block, kBlockHeaderSize, *records * header.recordSize);
+            visit({block, kBlockHeaderSize, *records});
         }
         previous = block;
         block = links.next;
     }
 }
 
-std::optional<RecordPlace> FindLastRecord(const DataBlocks& blocks, const TableHeader& header)
+std::optional<std::uint32_t> RecordsInBlock(std::int16_t fill, std::uint32_t recordSize, std::uint32_t blockSize)
 {
-    std::optional<RecordPlace> last;
+    if (fill < 0)
+        return 0;
+    const auto last = static_cast<std::uint32_t>(fill);
+    if (last % recordSize != 0 || std::uint64_t {last} + recordSize > blockSize - kBlockHeaderSize)
+        return std::nullopt;
+    return last / recordSize + 1;
+}
+
+Chain WalkChain(const DataBlocks& blocks, const TableHeader& header, std::size_t keyBytes)
+{
+    Chain chain;
+    // Room for a key of each block the file can hold, as far as is kept.
+    const std::size_t room = keyBytes == 0 ? 0 : std::min<std::uint64_t>(blocks.Count(), kKeptFirstKeys / keyBytes);
+    chain.firstKeys.resize(room * keyBytes);
     ForEachBlockWithRecords(blocks, header, [&](const BlockRecords& records) {
-        last = RecordPlace {records.block, records.offset + (records.count - 1) * header.recordSize};
+        const std::size_t place = chain.blocks.size();
+        chain.blocks.push_back(records);
+        if (place < room)
+            blocks.Read(records.block, records.offset, std::span(chain.firstKeys).subspan(place * keyBytes, keyBytes));
     });
-    return last;
+    chain.firstKeys.resize(std::min(room, chain.blocks.size()) * keyBytes);
+    return chain;
 }
 
 }  // namespace ordwell::engine

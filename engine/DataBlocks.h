@@ -6,32 +6,52 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace ordwell::engine {
 
 struct TableHeader;
 
-// The data blocks of an open table: bytes read from them are checked against
-// the file's end and deciphered when the table is encrypted.
+// Where the blocks of a Paradox file lie and how they are enciphered: the
+// data blocks of a table, the blocks of its primary index.
+struct BlockLayout {
+    std::uint16_t headerSize;  // <= the file's length
+    std::uint32_t blockSize;   // 1 KiB .. 32 KiB
+    std::uint32_t passwordKey;  // 0: not encrypted
+};
+
+// The blocks of an open file: bytes read from them are checked against the
+// file's end and deciphered when the file is encrypted.
 class DataBlocks {
 public:
+    DataBlocks(const TableFile& file, const BlockLayout& layout);
     DataBlocks(const TableFile& file, const TableHeader& header);
 
     // Blocks that at least begin inside the file; the last may be short.
     std::uint64_t Count() const { return count_; }
-    // Throws Failure unless the bytes lie inside the file (for an encrypted
-    // table: inside whole 256-byte pieces), block being 1 .. Count().
+    // Whether the bytes lie inside the file (for an encrypted file: inside
+    // whole 256-byte pieces), block being 1 .. Count().
+    bool InFile(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const;
+    // Throws Failure unless they do.
     void RequireInFile(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const;
     void Read(std::uint16_t block, std::uint32_t offset, std::span<std::uint8_t> into,
               ReadAhead ahead = ReadAhead::Allowed) const;
 
 private:
     std::uint64_t Start(std::uint16_t block) const;
+    // Where the bytes end in the file, whole pieces for an encrypted file.
+    std::uint64_t End(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const;
 
     const TableFile& file_;
-    const TableHeader& header_;
+    BlockLayout layout_;
     std::uint64_t count_;
 };
+
+// How many records (or entries, of at least one byte each) a block holds
+// whose header puts the last of them at `fill`: none for a negative fill;
+// nothing when the fill is not a multiple of the record size that leaves the
+// last record inside the block.
+std::optional<std::uint32_t> RecordsInBlock(std::int16_t fill, std::uint32_t recordSize, std::uint32_t blockSize);
 
 // The records of one block of the chain: they lie packed from `offset`
 // inside the block, `count` of them, at least one.
@@ -49,13 +69,18 @@ struct BlockRecords {
 void ForEachBlockWithRecords(const DataBlocks& blocks, const TableHeader& header,
                              const std::function<void(const BlockRecords&)>& visit);
 
-// Where the last record of the table in its default order lies.
-struct RecordPlace {
-    std::uint16_t block;
-    std::uint32_t offset;  // inside the block
+// The blocks of the chain that hold records, in chain order: the last holds
+// the last record of the table in its default order. Taken in the same walk,
+// while the block is at hand, the first `keyBytes` of each block's first
+// record, as long as they fit into kKeptFirstKeys bytes.
+struct Chain {
+    std::vector<BlockRecords> blocks;
+    std::vector<std::uint8_t> firstKeys;  // keyBytes for each of the first blocks
 };
 
-// Empty when no block of the chain holds a record. Throws as the walk does.
-std::optional<RecordPlace> FindLastRecord(const DataBlocks& blocks, const TableHeader& header);
+inline constexpr std::size_t kKeptFirstKeys = 1 << 20;
+
+// Throws as the walk does.
+Chain WalkChain(const DataBlocks& blocks, const TableHeader& header, std::size_t keyBytes = 0);
 
 }  // namespace ordwell::engine

@@ -85,8 +85,24 @@ typedef struct OwTableInfo {
     uint8_t mountKind;      /* enum OwMountKind, of the file opened */
 } OwTableInfo;
 
+/* What checkIndex says of a keyed table's primary index (.PX). */
+enum OwIndexVerdict {
+    OW_INDEX_OK,          /* it describes the table's key and chain, and so does the header's record count */
+    OW_INDEX_OUT_OF_STEP, /* it, or the header's record count, disagrees with the table's chain */
+    OW_INDEX_MISSING,     /* there is no index file */
+    OW_INDEX_UNREADABLE   /* it cannot be opened or read, or is no primary index */
+};
+
+/* checkIndex keeps the texts of this many problems, and counts them all. */
+#define OW_INDEX_PROBLEMS_KEPT 10u
+
+typedef struct OwIndexCheck {
+    uint8_t verdict;       /* enum OwIndexVerdict */
+    uint32_t problemCount; /* every problem found */
+} OwIndexCheck;
+
 /* Raised whenever the table below changes incompatibly. */
-#define ORDWELL_ENGINE_ABI 5u
+#define ORDWELL_ENGINE_ABI 6u
 
 typedef struct OwEngineApi {
     uint32_t abi;
@@ -123,6 +139,17 @@ typedef struct OwEngineApi {
     /* The header's bytes as the open read them, the auto-increment counter's
      * included; valid until closeTable. */
     OwResult (*headerBytes)(OwCursor* cursor, const uint8_t** bytes, uint32_t* length);
+    /* Holds a keyed table's primary index, the file of this name in the
+     * folder the table was opened in (NULL when none lies beside the table), against the table's key and chain, and
+     * the header's record count against the chain. Opens the index
+     * read-only, letting others read and write it. What is wrong with the
+     * index is the verdict, not a failure: fails only when the table has no
+     * key fields or its own chain cannot be read. */
+    OwResult (*checkIndex)(OwCursor* cursor, const char* indexName, OwIndexCheck* check);
+    /* Problem `index` (from 0) of the cursor's last checkIndex, naming the
+     * check and its numbers; NULL past the kept ones. Valid until the next
+     * checkIndex or closeTable. */
+    const char* (*indexProblem)(const OwCursor* cursor, uint32_t index);
 
     /* The last failure of a call on this session or one of its cursors: its
      * description first, then context lines. Valid until the next call. */

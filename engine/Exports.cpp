@@ -23,6 +23,7 @@ struct OwCursor {
     OwSession& session;
     const std::string path;
     ordwell::engine::Cursor cursor;
+    std::vector<std::string> indexProblems;  // of the last checkIndex
 };
 
 namespace {
@@ -214,6 +215,25 @@ OwResult HeaderBytes(OwCursor* cursor, const std::uint8_t** bytes, std::uint32_t
     });
 }
 
+OwResult CheckIndex(OwCursor* cursor, const char* indexName, OwIndexCheck* check) noexcept
+{
+    if (!check)
+        return OW_ERR_INVALID_PARAMETER;
+    return ResultOnTable(cursor, [&] {
+        cursor->indexProblems.clear();
+        IndexFindings findings = cursor->cursor.CheckIndex(indexName);
+        cursor->indexProblems = std::move(findings.problems);
+        *check = {static_cast<std::uint8_t>(findings.verdict), findings.problemCount};
+    });
+}
+
+const char* IndexProblem(const OwCursor* cursor, std::uint32_t index) noexcept
+{
+    if (!cursor || index >= cursor->indexProblems.size())
+        return nullptr;
+    return cursor->indexProblems[index].c_str();
+}
+
 std::uint32_t ErrorLineCount(const OwSession* session) noexcept
 {
     return session ? static_cast<std::uint32_t>(session->errorLines.size()) : 0;
@@ -227,9 +247,9 @@ const char* ErrorLine(const OwSession* session, std::uint32_t index) noexcept
 }
 
 constexpr OwEngineApi kApi = {
-    ORDWELL_ENGINE_ABI, StartSession,  EndSession,  AddPassword,    OpenTable,      CloseTable,
-    FileIdentity,       FieldCount,    DescribeField, MoveToLast,   ReadInteger,    DescribeTable,
-    FieldName,          HighestInteger, HeaderBytes, ErrorLineCount, ErrorLine,
+    ORDWELL_ENGINE_ABI, StartSession,   EndSession,  AddPassword,   OpenTable,  CloseTable,   FileIdentity,
+    FieldCount,         DescribeField,  MoveToLast,  ReadInteger,   DescribeTable, FieldName, HighestInteger,
+    HeaderBytes,        CheckIndex,     IndexProblem, ErrorLineCount, ErrorLine,
 };
 
 }  // namespace

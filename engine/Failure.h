@@ -2,6 +2,7 @@
 
 #include "engine/ErrorTexts.h"
 
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
@@ -23,5 +24,13 @@ private:
     OwResult code_;
     std::vector<std::string> details_;
 };
+
+// A number as the details write type codes and keys: 0x16, 0xFF00FF00.
+inline std::string Hex(unsigned value, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+    return text;
+}
 
 }  // namespace ordwell::engine

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string>
 
 namespace ordwell::engine {
@@ -32,13 +31,6 @@ constexpr std::array kTypeRules = {
     TypeRule {FieldCode::AutoInc, 4, 4, 0},      // the size byte of BCD counts decimals
     TypeRule {FieldCode::Bcd, 0, 255, 17},       TypeRule {FieldCode::Bytes, 1, 255, 0},
 };
-
-std::string Hex(unsigned value, int digits)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-    return text;
-}
 
 [[noreturn]] void Refuse(OwResult code, const std::string& detail)
 {
@@ -106,6 +98,7 @@ std::size_t ReadFixedPart(std::span<const std::uint8_t> fixed, std::uint64_t fil
     header.firstBlock = ReadU16(fixed, kFirstBlock);
     header.version = fixed[kVersion];
     header.keyFieldCount = static_cast<std::uint16_t>(keyFieldCount);
+    header.recordCount = ReadU32(fixed, kRecordCount);
     header.autoIncCounter = DecodeCounter(std::span(fixed).subspan<kAutoIncCounter, kAutoIncCounterSize>());
     return descriptors;
 }
@@ -129,7 +122,8 @@ void ReadFieldDescriptors(std::span<const std::uint8_t> bytes, std::size_t at, T
                                               + " to " + std::to_string(rule->maxSize) + ".");
         const unsigned recordBytes = rule->recordBytes ? rule->recordBytes : size;
         // At most 255 fields of at most 255 bytes: no overflow.
-        header.fields[i] = {rule->code, static_cast<std::uint16_t>(recordBytes), static_cast<std::uint16_t>(offset), {}};
+        header.fields[i] = {rule->code, static_cast<std::uint8_t>(size), static_cast<std::uint16_t>(recordBytes),
+                            static_cast<std::uint16_t>(offset), {}};
         offset += recordBytes;
     }
     if (offset != header.recordSize)

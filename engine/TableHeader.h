@@ -14,9 +14,10 @@ using paradox::FieldCode;
 
 struct FieldLayout {
     FieldCode code;
-    std::uint16_t size;    // bytes in the record
-    std::uint16_t offset;  // from the start of the record
-    std::string name;      // bytes in the table's code page, as stored
+    std::uint8_t sizeByte;  // as the descriptor stores it; for BCD, the decimals
+    std::uint16_t size;     // bytes in the record
+    std::uint16_t offset;   // from the start of the record
+    std::string name;       // bytes in the table's code page, as stored
 };
 
 // What the reader needs from a table's header, every number checked.
@@ -28,6 +29,7 @@ struct TableHeader {
     std::uint32_t passwordKey = 0;  // 0: not encrypted
     std::uint8_t version = 0;       // the version byte, 3 .. 12
     std::uint16_t keyFieldCount = 0;  // the first this many fields form the primary key
+    std::uint32_t recordCount = 0;    // as the header says; a crash may leave it stale
     // What the header holds at the auto-increment counter's place; in versions
     // without that field type the same bytes count something else.
     std::int32_t autoIncCounter = 0;
@@ -36,6 +38,16 @@ struct TableHeader {
     // taken from it: what a writer compares the header with before it writes.
     std::vector<std::uint8_t> bytes;
 };
+
+// The bytes that the key fields take at the start of each record; 0 when
+// the table has none.
+inline std::size_t KeyBytes(const TableHeader& header)
+{
+    if (header.keyFieldCount == 0)
+        return 0;
+    const FieldLayout& last = header.fields[header.keyFieldCount - 1];
+    return std::size_t {last.offset} + last.size;
+}
 
 // Reads and validates the header: strict on the structure a reader relies on,
 // silent about counts that a crash leaves stale. Throws Failure saying which

@@ -137,9 +137,16 @@ inline constexpr std::size_t kSize = 6;
 
 // The primary index (.PX) has the fixed header without the extension, then
 // the key fields' descriptors and the table name's slot, but no field names.
+// Its blocks lie as a table's do and begin with the same block header; the
+// entries follow it, packed.
 namespace index_header {
 inline constexpr std::size_t kRootBlock = 0x1E;  // u16
-inline constexpr std::size_t kLevels = 0x20;     // u8
+inline constexpr std::size_t kLevels = 0x20;     // u8: 0 while the index holds no entry
+// u8: the key fields, whose descriptors the index repeats. The byte after it
+// is not part of the count.
+inline constexpr std::size_t kKeyFieldCount = fixed_header::kFieldCount;
+// u32: an index keeps its own key here at every version; 0 when not encrypted.
+inline constexpr std::size_t kPasswordKey = fixed_header::kOldPasswordKey;
 inline constexpr std::size_t kFieldDescriptors = fixed_header::kSize;
 }  // namespace index_header
 

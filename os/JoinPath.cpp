@@ -26,4 +26,15 @@ std::string JoinPath(const std::string& folder, const std::string& name)
     return folder + (last == folder.rend() ? kPathSeparator : *last) + name;
 }
 
+std::size_t NameStart(std::string_view path)
+{
+    const auto last = std::find_if(path.rbegin(), path.rend(), IsPathSeparator);
+    std::size_t start = static_cast<std::size_t>(path.rend() - last);
+#ifdef _WIN32
+    if (start == 0 && path.size() >= 2 && path[1] == ':')
+        start = 2;
+#endif
+    return start;
+}
+
 }  // namespace ordwell::os

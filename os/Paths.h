@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ordwell::os {
@@ -23,6 +24,10 @@ constexpr bool IsPathSeparator(char c)
 // or on Windows after a drive-relative "C:", which names the current folder
 // of that drive as it stands.
 std::string JoinPath(const std::string& folder, const std::string& name);
+
+// Where the last part of a path begins: after its last separator, or on
+// Windows after the colon of a drive-relative "C:name"; 0 for a name alone.
+std::size_t NameStart(std::string_view path);
 
 // The absolute form of a path, as the system would resolve it from the current
 // folder, with "." and ".." taken out as text. The file need not exist; meant

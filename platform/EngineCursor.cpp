@@ -3,6 +3,19 @@
 #include "platform/EngineLibrary.h"
 
 namespace ordwell {
+namespace {
+
+TIndexVerdict VerdictOf(std::uint8_t verdict)
+{
+    switch (verdict) {
+    case OW_INDEX_OK: return TIndexVerdict::Ok;
+    case OW_INDEX_OUT_OF_STEP: return TIndexVerdict::OutOfStep;
+    case OW_INDEX_MISSING: return TIndexVerdict::Missing;
+    }
+    return TIndexVerdict::Unreadable;
+}
+
+}  // namespace
 
 EngineCursor::EngineCursor(const EngineLibrary& engine, const os::PathAt& path) : engine_(engine)
 {
@@ -73,6 +86,20 @@ std::int32_t EngineCursor::HighestInteger(int index) const
     std::int32_t value = 0;
     engine_.Check(engine_.Api().highestInteger(cursor_, static_cast<std::uint16_t>(index), &value));
     return value;
+}
+
+TIndexCheck EngineCursor::CheckIndex(const std::optional<std::string>& indexName) const
+{
+    OwIndexCheck check {};
+    engine_.Check(engine_.Api().checkIndex(cursor_, indexName ? indexName->c_str() : nullptr, &check));
+    TIndexCheck found {VerdictOf(check.verdict), {}, check.problemCount};
+    for (std::uint32_t i = 0; i < check.problemCount; ++i) {
+        const char* problem = engine_.Api().indexProblem(cursor_, i);
+        if (!problem)
+            break;  // the rest are counted only
+        found.problems.emplace_back(problem);
+    }
+    return found;
 }
 
 }  // namespace ordwell

@@ -3,8 +3,10 @@
 #include "engine/EngineApi.h"
 #include "os/Folder.h"
 #include "platform/FileIdentity.h"
+#include "platform/Table.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@ public:
     void MoveToLast();
     std::int32_t ReadInteger(int index) const;
     std::int32_t HighestInteger(int index) const;
+    TIndexCheck CheckIndex(const std::optional<std::string>& indexName) const;
 
 private:
     const EngineLibrary& engine_;

@@ -5,7 +5,6 @@
 #include "os/Folder.h"
 #include "os/Paths.h"
 
-#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -32,13 +31,6 @@ char Lower(char c)
 int AttributesOf(const os::DirectoryEntry& entry)
 {
     return (entry.hidden ? faHidden : 0) | (entry.directory ? faDirectory : 0) | (entry.system ? faSysFile : 0);
-}
-
-// Where the name pattern starts: after the last separator, if any.
-std::size_t NameStart(const std::string& pattern)
-{
-    const auto separator = std::find_if(pattern.rbegin(), pattern.rend(), os::IsPathSeparator);
-    return static_cast<std::size_t>(pattern.rend() - separator);
 }
 
 int Deliver(TSearchRec& rec)
@@ -68,7 +60,7 @@ TSearchRec::~TSearchRec() = default;
 int FindFirst(const std::string& pattern, int attr, TSearchRec& rec)
 {
     FindClose(rec);
-    const std::size_t nameStart = NameStart(pattern);
+    const std::size_t nameStart = os::NameStart(pattern);
     const std::string folder = nameStart == 0 ? "." : pattern.substr(0, nameStart);
     std::unique_ptr<SearchHandle> search;
     try {
@@ -88,6 +80,14 @@ int FindFirst(const std::string& pattern, int attr, TSearchRec& rec)
 int FindNext(TSearchRec& rec)
 {
     return rec.handle ? Deliver(rec) : os::kNoMoreFiles;
+}
+
+std::string FoldedName(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        c = Lower(c);
+    return folded;
 }
 
 bool MatchesMask(std::string_view name, std::string_view pattern)

@@ -50,5 +50,8 @@ std::shared_ptr<const os::Folder> SearchFolder(const TSearchRec& rec);
 // Whether a name fits a file-name pattern as the search matches it: * and ?,
 // ASCII letters without regard to case.
 bool MatchesMask(std::string_view name, std::string_view pattern);
+// The name with its ASCII letters in lower case: names that the search takes
+// for one fold alike.
+std::string FoldedName(std::string_view name);
 
 }  // namespace ordwell

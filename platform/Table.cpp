@@ -142,6 +142,11 @@ std::vector<std::uint8_t> TTable::HeaderBytes() const
     return OpenCursor().HeaderBytes();
 }
 
+TIndexCheck TTable::CheckPrimaryIndex(const std::optional<std::string>& indexName) const
+{
+    return OpenCursor().CheckIndex(indexName);
+}
+
 void TTable::Last()
 {
     OpenCursor().MoveToLast();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,14 @@ struct TTableHeaderInfo {
     os::MountKind mount;  // of the file the engine opened
 };
 
+// What holding a keyed table's primary index (.PX) against the table found.
+enum class TIndexVerdict { Ok, OutOfStep, Missing, Unreadable };
+struct TIndexCheck {
+    TIndexVerdict verdict;
+    std::vector<std::string> problems;  // the first few, each naming the check and its numbers
+    std::size_t problemCount;           // all of them
+};
+
 // A Paradox table reached by its path through the engine's default session.
 // Closed when the object goes.
 class TTable {
@@ -112,6 +121,12 @@ public:
     // The header's bytes as the open read them, the counter's included.
     // Throws Exception while closed.
     std::vector<std::uint8_t> HeaderBytes() const;
+
+    // Holds the open keyed table's primary index, the file of this name in
+    // the table's folder (none: there is none beside it), against the table, opening
+    // nothing for writing. Throws EDBEngineError when the table cannot be
+    // read or has no key fields, Exception while closed.
+    TIndexCheck CheckPrimaryIndex(const std::optional<std::string>& indexName) const;
 
     // Makes the last record in the table's default order current (none when
     // the table is empty). Throws EDBEngineError when the table is damaged.

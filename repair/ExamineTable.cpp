@@ -1,5 +1,6 @@
 #include "repair/ExamineTable.h"
 
+#include "platform/FolderFiles.h"
 #include "platform/Table.h"
 #include "repair/HeaderAutoInc.h"
 #include "repair/TableFailure.h"
@@ -7,26 +8,46 @@
 namespace ordwell {
 namespace {
 
+// A table's primary index has the table's name, whatever the case.
+constexpr char kIndexExtension[] = ".PX";
+
 struct EngineReading {
     FileIdentity file;
     TTableHeaderInfo header;
     std::optional<AutoIncValues> autoInc;
+    std::optional<TIndexCheck> index;
 };
 
+TIndexCheck CheckIndex(const TTable& table, const os::PathAt& path, const FolderFiles& folder)
+{
+    if (folder.ListingFailure())
+        return {TIndexVerdict::Unreadable, {"the folder cannot be listed to find the .PX: " + *folder.ListingFailure()},
+                1};
+    std::optional<std::string> index = folder.Companion(path.name, kIndexExtension);
+    // Beside the table: in the folder it was opened in, or by the path it was.
+    if (index && !path.folder)
+        index = folder.PathOf(*index);
+    return table.CheckPrimaryIndex(index);
+}
+
 // Leaves the table open, for what the caller still asks of it.
-EngineReading ReadThroughEngine(TTable& table, const os::PathAt& path, Comparison comparison)
+EngineReading ReadThroughEngine(TTable& table, const os::PathAt& path, ExamineRules rules)
 {
     table.SetActive(false);
     table.SetTableName(path);
     table.SetActive(true);
-    EngineReading reading {table.Identity(), table.HeaderInfo(), std::nullopt};
+    EngineReading reading {table.Identity(), table.HeaderInfo(), std::nullopt, std::nullopt};
+    // Before Last, whose walk over the chain it makes and takes the first
+    // keys along: the table's blocks are read once for both.
+    if (rules.indexFolder && reading.header.keyFieldCount > 0)
+        reading.index = CheckIndex(table, path, *rules.indexFolder);
     table.Last();
     for (int i = 0; i < table.FieldCount(); ++i) {
         const TField& field = table.Fields(i);
         if (field.DataType() != TFieldType::ftAutoInc)
             continue;
         AutoIncValues values {field.FieldName(), field.AsInteger(), std::nullopt};
-        if (comparison == Comparison::Highest) {
+        if (rules.comparison == Comparison::Highest) {
             // The first key field is the first field.
             const bool inKeyOrder = i == 0 && reading.header.keyFieldCount > 0;
             values.highest = inKeyOrder ? values.last : field.HighestInteger();
@@ -45,7 +66,7 @@ TableExamination ExamineTable(TTable& table, const os::PathAt& path, ExamineRule
         std::optional<HeaderCounter> header;
         if (rules.counter == CounterSource::HeaderReader)
             header = ReadHeaderAutoInc(path);
-        EngineReading read = ReadThroughEngine(table, path, rules.comparison);
+        EngineReading read = ReadThroughEngine(table, path, rules);
         if (header && header->file != read.file)
             throw ETableReplaced();
 
@@ -56,7 +77,8 @@ TableExamination ExamineTable(TTable& table, const os::PathAt& path, ExamineRule
                                    read.header.mount,
                                    std::move(read.autoInc),
                                    Decision::NoAutoIncField,
-                                   0};
+                                   0,
+                                   std::move(read.index)};
         if (examined.autoInc) {
             const AutoIncValues& values = *examined.autoInc;
             examined.target = rules.comparison == Comparison::Highest ? *values.highest : values.last;

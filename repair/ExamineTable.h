@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileIdentity.h"
+#include "platform/Table.h"
 #include "repair/HeaderAutoInc.h"
 
 #include "os/Folder.h"
@@ -12,6 +13,7 @@
 
 namespace ordwell {
 
+class FolderFiles;
 class TTable;
 
 // Where the header counter is read.
@@ -29,6 +31,10 @@ enum class Comparison {
 struct ExamineRules {
     CounterSource counter;
     Comparison comparison;
+    // Where a keyed table's primary index is looked for, to be held against
+    // the table: the files of the table's folder. None: no such check, as in
+    // the window, whose results cannot say what it finds.
+    const FolderFiles* indexFolder = nullptr;
 };
 
 enum class Decision { Ok, NeedsRepair, NoAutoIncField };
@@ -57,6 +63,9 @@ struct TableExamination {
     // What the counter should hold: the value compared with, when the
     // decision is NeedsRepair.
     std::int32_t target;
+    // What the check of the primary index found, when asked for and the
+    // table is keyed.
+    std::optional<TIndexCheck> index;
 };
 
 // Reads one table and decides whether its counter needs repair. Opens and

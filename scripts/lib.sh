@@ -63,6 +63,20 @@ configure_and_build_windows() {
         -DORDWELL_GUI=ON "$@"
 }
 
+# fuzz_index_seeds <folder>: each corpus table with its primary index, the
+# index after the fuzz target's marker, so that the index's reader starts from
+# real ones too.
+fuzz_index_seeds() {
+    local folder=$1 table index
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    while IFS= read -r -d '' table; do
+        index=$(find "$(dirname "$table")" -maxdepth 1 -type f -iname "$(basename "${table%.*}").px" -print -quit)
+        [ -n "$index" ] || continue
+        { cat "$table"; printf '\nORDWELL-FUZZ-PX\n'; cat "$index"; } >"$folder/$(echo "$table" | md5sum | cut -c1-16)"
+    done < <(find "$ORDWELL_CORPUS" -iname '*.db' -type f -print0)
+}
+
 # fuzz_engine <seconds> [libFuzzer options...]: builds the engine's fuzz target
 # with clang in build/fuzz and runs it for that long, seeded with the corpus
 # tables where there is a corpus. Fails on any crash, hang, leak or undefined
@@ -79,7 +93,8 @@ fuzz_engine() {
     mkdir -p "$dir/found" "$dir/crashes"
     local seeds=()
     if [ -d "$ORDWELL_CORPUS" ]; then
-        find "$ORDWELL_CORPUS" -iname '*.db' -type f | paste -sd, - >"$dir/seeds.txt"
+        fuzz_index_seeds "$dir/pairs"
+        { find "$ORDWELL_CORPUS" -iname '*.db' -type f; find "$dir/pairs" -type f; } | paste -sd, - >"$dir/seeds.txt"
         seeds=(-seed_inputs=@"$dir/seeds.txt")
     fi
     echo "Fuzzing the engine for $seconds seconds"

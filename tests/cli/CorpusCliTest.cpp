@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 // Every table of the corpus checked and repaired by the program, one at a
 // time, each value it reports held against the manifest, every byte of its
 // folder against what should have changed.
@@ -30,9 +32,12 @@ std::vector<CorpusCase> Cases()
     return cases;
 }
 
-// What the manifest says of a table, in the terms of the report.
+// What the manifest says of a table, in the terms of the report, and whether
+// its folder holds its primary index.
 struct Expected {
     bool paradox;
+    bool keyed;
+    std::optional<std::string> index;  // what the report should say of it; none for an unkeyed table
     bool autoInc;
     std::int32_t counter;
     std::int32_t last;
@@ -46,6 +51,9 @@ Expected ExpectedOf(const CorpusCase& c)
     const auto cell = [&](const char* column) { return Cell(c.row, column); };
     Expected e {};
     e.paradox = !cell("expected").starts_with("not a Paradox table");
+    e.keyed = e.paradox && cell("key_fields") != "0";
+    if (e.keyed)
+        e.index = test::IndexFileOf(test::CorpusDir() / cell("path")) ? "ok" : "missing";
     const std::string field = cell("autoinc_field");
     e.autoInc = field != "-" && field != "-1";
     if (!e.autoInc)
@@ -97,7 +105,7 @@ TEST_P(CorpusTable, CheckReportsTheManifestsValuesAndChangesNoByte)
 
     const test::CliRun check = Run("check");
 
-    EXPECT_EQ(check.exitCode, !e.paradox || e.stale ? 4 : 0) << check.err;
+    EXPECT_EQ(check.exitCode, !e.paradox || e.stale || e.index == "missing" ? 4 : 0) << check.err;
     EXPECT_EQ(test::TakeSnapshot(folder_.Path()), before);
     const std::vector<json> lines = test::JsonLines(check.out);
     ASSERT_EQ(lines.size(), 2u) << check.out;
@@ -112,6 +120,8 @@ TEST_P(CorpusTable, CheckReportsTheManifestsValuesAndChangesNoByte)
     }
     EXPECT_EQ(line["version"], Cell(GetParam().row, "version"));
     EXPECT_EQ(line["encrypted"], Cell(GetParam().row, "encrypted") == "yes");
+    EXPECT_EQ(line["index"], e.index ? json(*e.index) : json()) << line;
+    EXPECT_EQ(line["index_problems"].empty(), e.index != "missing") << line;
     if (!e.autoInc) {
         EXPECT_EQ(line["result"], "no-autoinc");
         EXPECT_TRUE(line["counter"].is_null());
@@ -131,7 +141,7 @@ TEST_P(CorpusTable, RepairChangesOnlyTheCounterOfAStaleTable)
 
     const test::CliRun repair = Run("repair");
 
-    EXPECT_EQ(repair.exitCode, !e.paradox ? 4 : e.stale ? 1 : 0) << repair.err;
+    EXPECT_EQ(repair.exitCode, !e.paradox ? 4 : (e.stale ? 1 : 0) | (e.index == "missing" ? 4 : 0)) << repair.err;
     const std::map<std::string, std::int32_t> written =
         e.stale ? std::map<std::string, std::int32_t> {{name_, e.compared}} : std::map<std::string, std::int32_t> {};
     EXPECT_EQ(test::TakeSnapshot(folder_.Path()), test::WithCounters(before, written));
@@ -143,7 +153,7 @@ TEST_P(CorpusTable, RepairChangesOnlyTheCounterOfAStaleTable)
         EXPECT_EQ(lines[0]["new"], e.compared);
     }
     if (e.paradox) {
-        EXPECT_EQ(Run("check").exitCode, 0) << "after the repair";
+        EXPECT_EQ(Run("check").exitCode, e.index == "missing" ? 4 : 0) << "after the repair";
     }
 }
 

@@ -28,9 +28,10 @@ protected:
             test::CopyFile(test::CorpusDir() / "pyparadox" / "test.db", folder_.File(name));
     }
 
+    // The tables are keyed, but have no index: only the names are at stake.
     test::CliRun Check(const std::string& format)
     {
-        return test::RunCli({"check", "--format", format, folder_.Path().native()});
+        return test::RunCli({"check", "--no-index", "--format", format, folder_.Path().native()});
     }
 
     std::set<std::string> Paths() const
@@ -93,7 +94,8 @@ TEST_F(Formats, JsonParsesAndGivesEveryNameByteForByte)
         EXPECT_EQ(line.contains("path_base64"), path.ends_with("caf\xe9.db")) << line;
     }
     EXPECT_EQ(lines.back(), json::parse(R"({"type":"summary","tables":7,"ok":7,"needs_repair":0,"repaired":0,
-        "not_repaired":0,"no_autoinc":0,"errors":0,"interrupted":false,"stopped_by":null,"exit_code":0})"));
+        "not_repaired":0,"no_autoinc":0,"errors":0,"index_not_ok":0,"interrupted":false,"stopped_by":null,
+        "exit_code":0})"));
     EXPECT_FALSE(HasRawControls(run.out, false));
 }
 
@@ -105,12 +107,13 @@ TEST_F(Formats, TsvHasAHeaderAndOneRowPerTableWithEveryNameByteForByte)
     std::istringstream rows(run.out);
     std::string row;
     std::getline(rows, row);
-    EXPECT_EQ(row, "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage");
+    EXPECT_EQ(row, "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage\tindex"
+                   "\tlock_file");
     std::set<std::string> paths;
     std::size_t count = 0;
     while (std::getline(rows, row)) {
         ++count;
-        EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 10) << row;
+        EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 12) << row;
         paths.insert(Unescaped(row.substr(0, row.find('\t'))));
     }
     EXPECT_EQ(count, kNames.size());

@@ -21,8 +21,11 @@ std::string TableName(int number)
 TEST(Interruption, DuringAWriteLetsItFinishAndStopsBeforeTheNextTable)
 {
     test::ScratchDir folder;
-    for (int number = 1; number <= kTables; ++number)
-        test::CopyFile(test::CorpusDir() / "broken" / "zakazky_counter-0" / "zakazky.db", folder.File(TableName(number)));
+    const std::filesystem::path from = test::CorpusDir() / "broken" / "zakazky_counter-0";
+    for (int number = 1; number <= kTables; ++number) {
+        test::CopyFile(from / "zakazky.db", folder.File(TableName(number)));
+        test::CopyFile(from / "zakazky.PX", folder.File("table" + std::to_string(number) + ".PX"));
+    }
     const auto before = test::TakeSnapshot(folder.Path());
 
     // Given with '/', which the report then joins the tables' names with.

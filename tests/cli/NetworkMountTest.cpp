@@ -7,7 +7,8 @@
 
 // A folder on a FUSE mount, one of the file systems on which this system
 // cannot see who else has a table open: repair writes there only when told
-// to, and every line says where the table lies.
+// to, beside a table's lock file only when told that too, and every line says
+// where the table lies.
 namespace ordwell {
 namespace {
 
@@ -19,6 +20,7 @@ constexpr char kTable[] = "<table>";
 struct MountCase {
     const char* name;
     std::vector<std::string> arguments;  // the mounted folder follows
+    bool lockFile;  // a Paradox program left zakazky.LCK
     int exitCode;
     const char* result;
     std::string message;
@@ -34,6 +36,8 @@ protected:
         std::filesystem::create_directory(scratch_.Path() / "served");
         std::filesystem::create_directory(scratch_.Path() / "mounted");
         test::CopyFolder(test::CorpusDir() / "broken" / "zakazky_counter-0", scratch_.Path() / "served");
+        if (GetParam().lockFile)
+            test::WriteAll(scratch_.File("served/zakazky.LCK"), test::Pattern(32));
         try {
             mount_.emplace(Served(), Mounted());
         } catch (const std::runtime_error& e) {
@@ -62,6 +66,7 @@ TEST_P(FuseMount, IsWrittenOnlyWhenAllowed)
     ASSERT_EQ(lines.size(), 2u) << run.out;
     EXPECT_EQ(lines[0]["result"], c.result);
     EXPECT_EQ(lines[0]["mount"], "fuse");
+    EXPECT_EQ(lines[0]["lock_file"], c.lockFile);
     std::string message = c.message;
     if (const std::size_t at = message.find(kTable); at != std::string::npos)
         message.replace(at, std::strlen(kTable), Mounted() + "/zakazky.db");
@@ -71,16 +76,33 @@ TEST_P(FuseMount, IsWrittenOnlyWhenAllowed)
 
 INSTANTIATE_TEST_SUITE_P(
     Mount, FuseMount,
-    testing::Values(MountCase {"Check", {"check"}, 4, "needs-repair", "", {}},
+    testing::Values(MountCase {"Check", {"check"}, false, 4, "needs-repair", "", {}},
                     MountCase {"Repair",
                                {"repair"},
+                               false,
                                4,
                                "not-repaired",
                                "Cannot open file \"<table>\". The table lies on a network share, where its use by "
                                "other computers cannot be seen. Repair it on the server, or with ordwell-cli "
                                "--allow-network",
                                {}},
-                    MountCase {"RepairAllowed", {"repair", "--allow-network"}, 1, "repaired", "",
+                    MountCase {"RepairAllowed", {"repair", "--allow-network"}, false, 1, "repaired", "",
+                               {{"zakazky.db", 3988}}},
+                    MountCase {"RepairAllowedBesideALockFile",
+                               {"repair", "--allow-network"},
+                               true,
+                               4,
+                               "not-repaired",
+                               "Not written: zakazky.LCK lies beside the table, so a Paradox program has it open, or "
+                               "had it open when it crashed, and on a FUSE mount this system cannot see which. Close "
+                               "the table in every Paradox program, then give --ignore-lock-files.",
+                               {}},
+                    MountCase {"RepairAllowedIgnoringTheLockFile",
+                               {"repair", "--allow-network", "--ignore-lock-files"},
+                               true,
+                               1,
+                               "repaired",
+                               "",
                                {{"zakazky.db", 3988}}}),
     [](const auto& info) { return std::string(info.param.name); });
 

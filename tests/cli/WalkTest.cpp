@@ -54,7 +54,8 @@ protected:
 TEST_P(Walk, FindsEachTableOnceInOrder)
 {
     const WalkCase& c = GetParam();
-    std::vector<std::string> arguments {"check", "--format", "tsv", tree_};
+    // The tables are keyed, but have no index: only which are found is at stake.
+    std::vector<std::string> arguments {"check", "--no-index", "--format", "tsv", tree_};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
 
     const test::CliRun run = test::RunCli(arguments, test::BuiltCli(), test::WithoutReadOverride);
@@ -99,12 +100,13 @@ TEST(WalkPaths, AFolderNamedTwiceOrInsideAnotherIsVisitedOnce)
     const std::string top = scratch.Path().native();
 
     const test::CliRun run =
-        test::RunCli({"check", "--format", "tsv", "-r", top + "/sub", top, top + "/", top + "/top.db"});
+        test::RunCli({"check", "--no-index", "--format", "tsv", "-r", top + "/sub", top, top + "/", top + "/top.db"});
 
-    EXPECT_EQ(run.out, "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage\n" + top
-                           + "/sub/low.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\n" + top
-                           + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\n" + top
-                           + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\n");
+    EXPECT_EQ(run.out, "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage\tindex"
+                       "\tlock_file\n"
+                           + top + "/sub/low.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\n" + top
+                           + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\n" + top
+                           + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\n");
 }
 
 }  // namespace

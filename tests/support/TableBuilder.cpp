@@ -10,16 +10,15 @@ namespace {
 using namespace paradox;
 namespace fixed = paradox::fixed_header;
 
-void PutBigEndianInteger(Bytes& bytes, std::size_t at, std::optional<std::int32_t> value)
-{
-    if (!value)
-        return;  // blank: all zero
-    const std::uint32_t stored = static_cast<std::uint32_t>(*value) ^ 0x80000000u;
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<std::uint8_t>(stored >> (24 - 8 * i));
-}
-
 }  // namespace
+
+void PutStoredInteger(Bytes& bytes, std::size_t at, std::int32_t value, std::size_t width)
+{
+    const std::uint32_t signBit = std::uint32_t {1} << (8 * width - 1);
+    const std::uint32_t stored = static_cast<std::uint32_t>(value) ^ signBit;
+    for (std::size_t i = 0; i < width; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(stored >> (8 * (width - 1 - i)));
+}
 
 TableBuilder::TableBuilder(std::vector<Field> fields) : fields_(std::move(fields)) {}
 
@@ -100,10 +99,12 @@ Bytes TableBuilder::Build() const
         for (const Record& values : block.records) {
             std::size_t field = record;
             for (std::size_t f = 0; f < fields_.size(); ++f) {
-                if (fields_[f].code == kAutoInc || fields_[f].code == kLong)
-                    PutBigEndianInteger(bytes, field, f < values.size() ? values[f] : std::nullopt);
-                else
+                if (fields_[f].code == kAutoInc || fields_[f].code == kLong) {
+                    if (f < values.size() && values[f])  // blank: all zero
+                        PutStoredInteger(bytes, field, *values[f], 4);
+                } else {
                     std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(field), fields_[f].size, 'x');
+                }
                 field += fields_[f].size;
             }
             record += recordSize;

@@ -9,6 +9,10 @@
 
 namespace ordwell::test {
 
+// Stores an integer of `width` bytes (2 or 4) as a field's value and an index
+// entry's words are stored: big-endian, its sign bit inverted.
+void PutStoredInteger(Bytes& bytes, std::size_t at, std::int32_t value, std::size_t width);
+
 // Builds the bytes of small Paradox 5.x tables (2 KiB header, 2 KiB blocks)
 // for tests that need a structure no real table has.
 class TableBuilder {

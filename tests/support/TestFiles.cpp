@@ -1,5 +1,6 @@
 #include "tests/support/TestFiles.h"
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -100,6 +101,20 @@ void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to
     std::filesystem::copy_file(from, to);
     // The shared corpus is read-only; copies must be writable like user files.
     std::filesystem::permissions(to, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
+std::optional<std::filesystem::path> IndexFileOf(const std::filesystem::path& table)
+{
+    const auto folded = [](std::string name) {
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return name;
+    };
+    const std::string wanted = folded(PathText(table.stem()) + ".px");
+    for (const auto& entry : std::filesystem::directory_iterator(table.parent_path()))
+        if (folded(PathText(entry.path().filename())) == wanted)
+            return entry.path();
+    return std::nullopt;
 }
 
 void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to)

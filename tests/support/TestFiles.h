@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ std::filesystem::path CorpusDir();
 // Whether CorpusDir() would find its folder; for lists of cases made before
 // any test runs.
 bool HaveCorpus();
+// The primary index (.PX) beside a table, whatever the case of either name.
+std::optional<std::filesystem::path> IndexFileOf(const std::filesystem::path& table);
 // Copies a file of the corpus, writable like a user's own file.
 void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to);
 // Copies a folder of the corpus, with all its files, into a scratch folder.

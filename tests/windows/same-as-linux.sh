@@ -20,15 +20,16 @@ passwords=hesla-ř.txt
 export LC_ALL=C.UTF-8
 
 # Each with the status the Linux program is known to give, so that the two
-# cannot agree by both failing: the tables need repair, all can be repaired,
-# and a path that is not there stops the run before it starts.
+# cannot agree by both failing: the tables need repair, all can be repaired
+# (two keyed ones came without their index, a problem left either way), and a
+# path that is not there stops the run before it starts.
 runs=(
     "4 check --format text -r --password-file $passwords $tables"
     "4 check --format json -r --password-file $passwords $tables"
     "4 check --format tsv -r --password-file $passwords $tables"
-    "1 repair --format text -r --password-file $passwords $tables"
-    "1 repair --format json -r --password-file $passwords $tables"
-    "1 repair --format tsv -r --password-file $passwords $tables"
+    "5 repair --format text -r --password-file $passwords $tables"
+    "5 repair --format json -r --password-file $passwords $tables"
+    "5 repair --format tsv -r --password-file $passwords $tables"
     "8 check $tables/nothing-here $tables"
 )
 

@@ -60,7 +60,8 @@ TEST_P(SwappedForALink, NothingOutsideIsWritten)
     const std::string tree = scratch_.File("tree");
     const std::string swappedAt = tree + "/" + c.swappedAt;
     const auto before = Tables();
-    std::vector<std::string> arguments {"repair", "-r", tree};
+    // The tables come without their indexes, which are not what this is about.
+    std::vector<std::string> arguments {"repair", "-r", "--no-index", tree};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
 
     test::RunningCli running([&] {

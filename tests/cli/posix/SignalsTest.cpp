@@ -135,7 +135,8 @@ TEST(StopFromTheTerminal, WaitsUntilTheTableInHandIsWrittenAndClosed)
             if (step == WriteStep::Held && path == stoppedAt)
                 std::raise(SIGTSTP);
         });
-        const std::vector<std::string> arguments {"repair", folder.Path().native()};
+        // Without their indexes, which are not what this is about.
+        const std::vector<std::string> arguments {"repair", "--no-index", folder.Path().native()};
         return cli::RunCommandLine(arguments, std::cout, std::cerr);
     });
 

@@ -1,43 +1,73 @@
-// Feeds arbitrary bytes to the engine as a table file and does what the scan
-// and the command line do with it: open, describe the table and its fields, go
-// to the last record, read the first auto-increment field there and its
-// highest value over every record. Any crash, hang, leak or undefined
-// behaviour is a finding.
+// Feeds arbitrary bytes to the engine as a table file and, after a marker, as
+// its primary index, and does what the scan and the command line do with
+// them: open, describe the table and its fields, go to the last record, read
+// the first auto-increment field there and its highest value over every
+// record, and hold a keyed table's index against it (none when the input has
+// no marker). Any crash, hang, leak or undefined behaviour is a finding.
 
 #include "engine/EngineApi.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
-// One engine session for the whole run, given the sample tables' password so
-// that protected inputs are read too, and one in-memory file whose path the
-// engine opens like any other.
-class Target {
+// Between the table's bytes and the index's; scripts/lib.sh makes the seeds
+// of real pairs with it.
+constexpr std::string_view kIndexMarker = "\nORDWELL-FUZZ-PX\n";
+
+// An in-memory file whose path the engine opens like any other.
+class MemoryFile {
 public:
-    Target() : api_(OrdwellEngineEntry()), fd_(memfd_create("table.db", MFD_CLOEXEC))
+    explicit MemoryFile(const char* name) : fd_(memfd_create(name, MFD_CLOEXEC))
     {
-        if (fd_ < 0 || api_->startSession(&session_) != 0 || api_->addPassword(session_, "123", 3) != 0)
+        if (fd_ < 0)
             std::abort();
         path_ = "/proc/self/fd/" + std::to_string(fd_);
     }
-    ~Target()
-    {
-        api_->endSession(session_);
-        close(fd_);
-    }
+    ~MemoryFile() { close(fd_); }
 
-    void Run(const std::uint8_t* data, std::size_t size)
+    const char* Holding(const std::uint8_t* data, std::size_t size) const
     {
         if (ftruncate(fd_, 0) != 0 || pwrite(fd_, data, size, 0) != static_cast<ssize_t>(size))
             std::abort();
+        return path_.c_str();
+    }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+// One engine session for the whole run, given the sample tables' password so
+// that protected inputs are read too.
+class Target {
+public:
+    Target() : api_(OrdwellEngineEntry())
+    {
+        if (api_->startSession(&session_) != 0 || api_->addPassword(session_, "123", 3) != 0)
+            std::abort();
+    }
+    ~Target() { api_->endSession(session_); }
+
+    void Run(const std::uint8_t* data, std::size_t size)
+    {
+        const std::uint8_t* end = data + size;
+        const std::uint8_t* marker = std::search(data, end, kIndexMarker.begin(), kIndexMarker.end());
+        const char* tablePath = table_.Holding(data, static_cast<std::size_t>(marker - data));
+        const char* indexPath = nullptr;
+        if (marker != end) {
+            const std::uint8_t* index = marker + kIndexMarker.size();
+            indexPath = index_.Holding(index, static_cast<std::size_t>(end - index));
+        }
         OwCursor* cursor = nullptr;
-        if (api_->openTable(session_, -1, path_.c_str(), path_.c_str(), &cursor) != 0) {
+        if (api_->openTable(session_, -1, tablePath, tablePath, &cursor) != 0) {
             TouchErrorLines();
             return;
         }
@@ -59,10 +89,34 @@ public:
         } else {
             TouchErrorLines();
         }
+        if (table.keyFieldCount > 0)
+            CheckIndex(cursor, indexPath);
         api_->closeTable(cursor);
     }
 
 private:
+    // A verdict it can give, and a readable text for each problem kept, as
+    // many as it counted up to the kept ones; a refusal only for a table
+    // whose chain cannot be read.
+    void CheckIndex(OwCursor* cursor, const char* indexPath) const
+    {
+        OwIndexCheck check {};
+        if (api_->checkIndex(cursor, indexPath, &check) != 0) {
+            TouchErrorLines();
+            return;
+        }
+        if (check.verdict > OW_INDEX_UNREADABLE || (check.verdict == OW_INDEX_OK) != (check.problemCount == 0))
+            std::abort();
+        std::uint32_t kept = 0;
+        while (const char* problem = api_->indexProblem(cursor, kept)) {
+            if (std::strlen(problem) == 0)
+                std::abort();
+            ++kept;
+        }
+        if (kept != std::min(check.problemCount, OW_INDEX_PROBLEMS_KEPT))
+            std::abort();
+    }
+
     // Every field must be described and named; returns the first
     // auto-increment field, -1 when there is none.
     int DescribeFields(OwCursor* cursor) const
@@ -99,9 +153,9 @@ private:
     }
 
     const OwEngineApi* api_;
-    int fd_;
     OwSession* session_ = nullptr;
-    std::string path_;
+    MemoryFile table_ {"table.db"};
+    MemoryFile index_ {"table.px"};
     std::int32_t value_ = 0;
     std::uint8_t lastHeaderByte_ = 0;
 };

@@ -1,0 +1,52 @@
+#include "platform/FolderFiles.h"
+
+#include "os/Directory.h"
+#include "os/Error.h"
+#include "os/Paths.h"
+#include "platform/FileSearch.h"
+#include "platform/SystemError.h"
+
+#include <algorithm>
+
+namespace ordwell {
+
+FolderFiles::FolderFiles(const os::PathAt& table) : folder_(table.path.substr(0, os::NameStart(table.path)))
+{
+    try {
+        const std::shared_ptr<const os::Folder> folder
+            = table.folder ? table.folder : std::make_shared<const os::Folder>(folder_.empty() ? "." : folder_);
+        os::Directory listing(*folder);
+        while (std::optional<os::DirectoryEntry> entry = listing.Next())
+            if (!entry->directory && !entry->system)
+                namesByFolded_[FoldedName(entry->name)].push_back(std::move(entry->name));
+    } catch (const os::Error& error) {
+        namesByFolded_.clear();
+        listingFailure_ = SystemErrorText(error);
+    }
+}
+
+std::optional<std::string> FolderFiles::Find(std::string_view name) const
+{
+    const auto found = namesByFolded_.find(FoldedName(name));
+    if (found == namesByFolded_.end())
+        return std::nullopt;
+    const std::vector<std::string>& names = found->second;
+    if (std::find(names.begin(), names.end(), name) != names.end())
+        return std::string(name);
+    return *std::min_element(names.begin(), names.end());
+}
+
+std::optional<std::string> FolderFiles::Companion(std::string_view tablePath, std::string_view extension) const
+{
+    const std::string_view name = tablePath.substr(os::NameStart(tablePath));
+    const std::size_t dot = name.rfind('.');
+    const std::string_view stem = name.substr(0, dot == std::string_view::npos ? name.size() : dot);
+    return Find(std::string(stem) + std::string(extension));
+}
+
+std::string FolderFiles::PathOf(const std::string& name) const
+{
+    return os::JoinPath(folder_, name);
+}
+
+}  // namespace ordwell

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "os/Folder.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace ordwell {
+
+// The regular files of the folder that holds a table, listed once, each found
+// by its name whatever the case of its ASCII letters, as Windows finds it and
+// as the file search matches: the files that go with the folder's tables.
+// Hidden entries count too; folders and anything that is not a regular file
+// do not. A folder that cannot be listed holds nothing and says why.
+class FolderFiles {
+public:
+    // The folder of this table: the one it is opened in when that is held
+    // open, else the one its path names.
+    explicit FolderFiles(const os::PathAt& table);
+
+    // The part of the path before its last part: empty for the current
+    // folder, else ending in a separator, or on Windows a drive's colon.
+    const std::string& Folder() const { return folder_; }
+    const std::optional<std::string>& ListingFailure() const { return listingFailure_; }
+
+    // The name of the file in the folder that is called so: the exact name
+    // if there is one, else the first in byte order of those that differ
+    // only in case.
+    std::optional<std::string> Find(std::string_view name) const;
+    // The file that goes with the table at this path (in this folder): the
+    // table's name with its extension, if any, replaced by this one.
+    std::optional<std::string> Companion(std::string_view tablePath, std::string_view extension) const;
+    // The path of a file of the folder, joined as the folder is written.
+    std::string PathOf(const std::string& name) const;
+
+private:
+    std::string folder_;
+    std::optional<std::string> listingFailure_;
+    std::unordered_map<std::string, std::vector<std::string>> namesByFolded_;
+};
+
+}  // namespace ordwell
