@@ -230,8 +230,8 @@ public:
         : index_(index), header_(header), table_(table), chain_(chain), places_(places), problems_(problems),
           keyBytes_(header.entrySize - index_entry::kTailSize),
           seen_(std::min(index.Count(), kMaxBlocks) + 1), entriesAt_(header.levels + 1u),
-          checkOrder_(tableHeader.keyFieldCount == 1 && SortsByBytes(tableHeader.fields[0].code)),
-          firstKey_(keyBytes_)
+          entriesOf_(header.levels + 1u),
+          checkOrder_(tableHeader.keyFieldCount == 1 && SortsByBytes(tableHeader.fields[0].code))
     {
     }
 
@@ -282,7 +282,10 @@ private:
             problems_.Add("index block " + Text(block) + " has entries past the end of the .PX");
             return std::nullopt;
         }
-        std::vector<std::uint8_t> entries(length);
+        // Kept for the next block of this level: the walk below this block
+        // uses the lower levels' buffers only.
+        std::vector<std::uint8_t>& entries = entriesOf_[level];
+        entries.resize(length);
         ReadOfIndex([&] { index_.Read(block, kBlockHeaderSize, entries, ReadAhead::Never); });
 
         std::int64_t sum = 0;
@@ -296,11 +299,17 @@ private:
             ++entries_;
             const Entry at {level, ++entriesAt_[level]};
             if (level == 1)
-                LevelOne(at, named, records, entry.first(keyBytes_));
+                LevelOne(at, named, records, entry.first(keyBytes_),
+                         offset > 0 ? std::span<const std::uint8_t>(entries.data() + offset - header_.entrySize,
+                                                                    keyBytes_)
+                                    : std::span<const std::uint8_t>(lastKey_));
             else
                 Above(at, named, records);
             sum += records;
         }
+        // The key the next block of level 1 goes on from.
+        if (level == 1 && !entries.empty())
+            lastKey_.assign(entries.end() - header_.entrySize, entries.end() - index_entry::kTailSize);
         return sum;
     }
 
@@ -326,10 +335,11 @@ private:
     // block it names, and an entry that names no block of the chain stands
     // for the one at its place, so that one lost or damaged entry is one
     // problem.
-    void LevelOne(const Entry& at, std::uint16_t named, std::uint16_t records, std::span<const std::uint8_t> key)
+    void LevelOne(const Entry& at, std::uint16_t named, std::uint16_t records, std::span<const std::uint8_t> key,
+                  std::span<const std::uint8_t> before)
     {
         ++levelOne_;
-        CheckOrder(at, key);
+        CheckOrder(at, key, before);
         if (named < 1 || named >= places_.placeOf.size()) {
             problems_.Add(at.Name() + " names block " + Text(named) + ", outside the "
                           + Counted(places_.placeOf.size() - 1, "block", "blocks") + " of the table");
@@ -369,19 +379,18 @@ private:
         if (at + keyBytes_ <= chain_.firstKeys.size())
             return std::span(chain_.firstKeys).subspan(at, keyBytes_);
         const BlockRecords& block = chain_.blocks[place];
+        firstKey_.resize(keyBytes_);
         table_.Read(block.block, block.offset, firstKey_);
         return firstKey_;
     }
 
     // Keys of one numeric field must rise from each entry of level 1 to the
-    // next; an order of text needs the language driver's collation.
-    void CheckOrder(const Entry& at, std::span<const std::uint8_t> key)
+    // next, the one before it; an order of text needs the language driver's
+    // collation.
+    void CheckOrder(const Entry& at, std::span<const std::uint8_t> key, std::span<const std::uint8_t> before)
     {
-        if (!checkOrder_)
-            return;
-        if (at.number > 1 && !std::ranges::lexicographical_compare(previousKey_, key))
+        if (checkOrder_ && at.number > 1 && !std::ranges::lexicographical_compare(before, key))
             problems_.Add(at.Name() + "'s key is not above the one before it");
-        previousKey_.assign(key.begin(), key.end());
     }
 
     const DataBlocks& index_;
@@ -393,11 +402,12 @@ private:
     const std::size_t keyBytes_;
     std::vector<bool> seen_;  // by index block number
     std::vector<std::uint64_t> entriesAt_;  // by level: entries met so far
+    std::vector<std::vector<std::uint8_t>> entriesOf_;  // by level: the entries of the block being walked
     std::uint64_t entries_ = 0;
     std::uint64_t levelOne_ = 0;  // entries of level 1 met so far
     std::size_t next_ = 0;         // the place in the chain that the next of them should name
     const bool checkOrder_;
-    std::vector<std::uint8_t> previousKey_;
+    std::vector<std::uint8_t> lastKey_;   // of the last block of level 1 walked
     std::vector<std::uint8_t> firstKey_;  // read when the walk over the chain did not keep it
 };
 

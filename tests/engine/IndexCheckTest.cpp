@@ -151,6 +151,14 @@ INSTANTIATE_TEST_SUITE_P(
                         std::copy(one.begin(), one.end(), db.begin() + block17);
                     },
                     TIndexVerdict::OutOfStep, "level-1 entry 3's key is not above the one before it"},
+        // The first key of zakazky's second block of level 1 (entry 204)
+        // lower than the last of its first block.
+        DamageCase {"KeysOutOfOrderAcrossIndexBlocks", kZakazky,
+                    [](Bytes&, Bytes& px) {
+                        const Bytes one {0x80, 0x00, 0x00, 0x01};
+                        std::copy(one.begin(), one.end(), px.begin() + EntryAt(px, 3, 1));
+                    },
+                    TIndexVerdict::OutOfStep, "level-1 entry 204's key is not above the one before it"},
         DamageCase {"IndexOfAnotherTable", kDaterate,
                     [](Bytes&, Bytes& px) {
                         px = test::ReadAll(test::PathText(test::CorpusDir() / "wdpl" / "Single.PX"));
