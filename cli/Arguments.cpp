@@ -19,6 +19,8 @@ constexpr Switch kSwitches[] = {
     {0, "last-only", &Options::lastOnly, Request::Kind::Run},
     {0, "no-index", &Options::noIndex, Request::Kind::Run},
     {0, "ignore-lock-files", &Options::ignoreLockFiles, Request::Kind::Run},
+    {0, "problems-only", &Options::problemsOnly, Request::Kind::Run},
+    {'0', "null", &Options::nulSeparated, Request::Kind::Run},
     {'h', "help", nullptr, Request::Kind::Help},
     {'V', "version", nullptr, Request::Kind::Version},
 };
@@ -44,6 +46,10 @@ public:
     {
         if (name == "password-file") {
             request_.options.passwordFile = value;
+            return;
+        }
+        if (name == "log") {
+            request_.options.logFile = value;
             return;
         }
         if (value == "text")
@@ -88,7 +94,7 @@ private:
 
 bool TakesValue(std::string_view name)
 {
-    return name == "format" || name == "password-file";
+    return name == "format" || name == "password-file" || name == "log";
 }
 
 }  // namespace
@@ -136,7 +142,8 @@ std::string HelpText()
        ordwell-cli repair [OPTION]... PATH...
 Check or repair the auto-increment counter in the header of Paradox tables.
 
-A PATH is a folder, whose *.db tables are examined, or one table.
+A PATH is a folder, whose *.db tables are examined, or one table; - reads
+the paths from standard input, one a line.
 check reads only and never opens a table for writing; repair raises each
 counter that check would say needs repair, and writes nothing else.
 Both also hold each keyed table's primary index (.PX), and its header's
@@ -157,6 +164,10 @@ index with your Paradox application.
       --password-file FILE
                           passwords for encrypted tables, one per line
       --format FORMAT     text (the default), json or tsv
+      --problems-only     report only the tables with a problem, and the
+                          summary
+      --log FILE          append a JSON line to FILE for each counter written
+  -0, --null              the paths on standard input end in NUL bytes
   -q, --quiet             no progress display
   -h, --help              show this help and exit
   -V, --version           show the version and exit

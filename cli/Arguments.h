@@ -22,8 +22,11 @@ struct Options {
     bool lastOnly = false;
     bool noIndex = false;
     bool ignoreLockFiles = false;
+    bool problemsOnly = false;  // report only the tables that are not ok
+    bool nulSeparated = false;  // the paths on standard input end in NUL bytes, not line ends
     Format format = Format::Text;
     std::optional<std::string> passwordFile;
+    std::optional<std::string> logFile;  // where each change made is recorded
 };
 
 // What the command line asks for.

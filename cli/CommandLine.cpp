@@ -1,7 +1,9 @@
 #include "cli/CommandLine.h"
 
 #include "cli/ByteText.h"
+#include "cli/ChangeLog.h"
 #include "cli/ExitCodes.h"
+#include "cli/PathList.h"
 #include "cli/Passwords.h"
 #include "cli/Progress.h"
 #include "cli/Report.h"
@@ -10,6 +12,7 @@
 #include "os/Interrupts.h"
 #include "os/PathStatus.h"
 #include "os/Process.h"
+#include "os/StandardStreams.h"
 #include "os/Terminal.h"
 #include "platform/Session.h"
 #include "platform/SystemError.h"
@@ -56,8 +59,32 @@ int Run(const Options& options, std::ostream& out, std::ostream& err)
             return kExitOperational;
         }
     }
-    if (!AllPathsExist(options.paths, err))
+    std::vector<std::string> paths;
+    try {
+        paths = WithPathsFromInput(options.paths, options.nulSeparated);
+    } catch (const os::Error& error) {
+        if (error.Kind() == os::ErrorKind::Interrupted)
+            return kExitInterrupted;
+        err << kProgram << ": cannot read the paths on standard input: " << SystemErrorText(error) << '\n';
         return kExitOperational;
+    } catch (const std::runtime_error& error) {
+        err << kProgram << ": " << error.what() << '\n';
+        return kExitOperational;
+    }
+    if (!AllPathsExist(paths, err))
+        return kExitOperational;
+    // Opened before any table is, so that no change is made that it could
+    // not record.
+    std::optional<ChangeLog> log;
+    if (options.logFile) {
+        try {
+            log.emplace(*options.logFile);
+        } catch (const os::Error& error) {
+            err << kProgram << ": cannot open the log " << TerminalText(*options.logFile) << ": "
+                << SystemErrorText(error) << '\n';
+            return kExitOperational;
+        }
+    }
 
     const bool progressOn = !options.quiet && os::IsTerminal(os::StandardStream::Error);
     Progress progress(progressOn, err, os::TerminalColumns(os::StandardStream::Error).value_or(80));
@@ -66,28 +93,31 @@ int Run(const Options& options, std::ostream& out, std::ostream& err)
         progress.Clear();  // a prompt may follow on the same terminal
         return source.Next(path);
     });
-    const std::unique_ptr<Report> report = MakeReport(options.format, out);
+    std::unique_ptr<Report> report = MakeReport(options.format, out);
+    if (options.problemsOnly)
+        report = ProblemsOnly(std::move(report));
 
-    TableWalk walk(options.paths, {options.recursive, options.follow});
+    TableWalk walk(paths, {options.recursive, options.follow});
     TTable table;
     Totals totals = RunTables(walk,
                               {options.command, options.lastOnly, !options.noIndex,
                                {options.allowNetwork, options.withoutLease}, options.ignoreLockFiles,
-                               os::IsTerminal(os::StandardStream::Output)},
+                               os::IsTerminal(os::StandardStream::Output), log ? &*log : nullptr},
                               table, *report, progress, out);
     table.SetActive(false);
     Session::Default().SetPasswordHook(nullptr);
     progress.Clear();
     // The lines go out before the summary, so that the status it gives knows
-    // whether they reached the reader.
-    if (!out.flush())
+    // whether they reached the reader. A reader that has gone away has read
+    // all it wanted.
+    if (!out.flush() && !os::StandardOutputReaderGone())
         totals.reportUnwritten = true;
     const int exitCode = ExitCodeOf(totals);
     report->Summary(totals, exitCode);
     out.flush();
     if (totals.stoppedBy)
         err << kProgram << ": " << TerminalText(*totals.stoppedBy) << '\n';
-    if (!out) {
+    if (!out && !os::StandardOutputReaderGone()) {
         err << kProgram << ": the report could not be written\n";
         // The summary itself is lost, so nothing the reader has contradicts
         // the status, which must say that the report is not whole.

@@ -165,7 +165,7 @@ public:
 
     void Summary(const Totals& totals, int exitCode) override
     {
-        out_ << "{\"type\":\"summary\",\"tables\":" << totals.Tables() << ",\"ok\":" << totals.ok
+        out_ << "{\"type\":\"summary\",\"format\":1,\"tables\":" << totals.Tables() << ",\"ok\":" << totals.ok
              << ",\"needs_repair\":" << totals.needsRepair << ",\"repaired\":" << totals.repaired
              << ",\"not_repaired\":" << totals.notRepaired << ",\"no_autoinc\":" << totals.noAutoInc
              << ",\"errors\":" << totals.failed << ",\"index_not_ok\":" << totals.indexNotOk

@@ -1,12 +1,16 @@
 #include "cli/Run.h"
 
+#include "cli/ChangeLog.h"
 #include "cli/LockFiles.h"
 #include "cli/Progress.h"
 #include "cli/Report.h"
 #include "cli/TableLine.h"
+#include "os/Error.h"
 #include "os/Interrupts.h"
 #include "os/Paths.h"
+#include "os/StandardStreams.h"
 #include "platform/FolderFiles.h"
+#include "platform/SystemError.h"
 #include "repair/RepairTable.h"
 #include "repair/TableFailure.h"
 
@@ -93,6 +97,9 @@ public:
         return line;
     }
 
+    // Why the last write could not be recorded in the log, if it could not.
+    const std::optional<std::string>& LogFailure() const { return logFailure_; }
+
 private:
     ExamineRules Rules() const
     {
@@ -122,7 +129,7 @@ private:
         line.highest = examined.autoInc->highest;
     }
 
-    void Repair(const os::PathAt& path, const TableExamination& examined, TableLine& line) const
+    void Repair(const os::PathAt& path, const TableExamination& examined, TableLine& line)
     {
         line.outcome = Outcome::NotRepaired;
         // Where the exclusive open is the authority, the lock file is only a
@@ -151,14 +158,28 @@ private:
                 line.message = repair.failure;
                 break;
             }
+            if (repair.result == HeaderWriteResult::Raised || repair.result == HeaderWriteResult::Contested)
+                Log(line, examined);
         } catch (const ETableFailed& failure) {
             line.message = failure.Message();
+        }
+    }
+
+    void Log(const TableLine& line, const TableExamination& examined)
+    {
+        if (!settings_.log)
+            return;
+        try {
+            settings_.log->Record(line, examined.checked.file, examined.target);
+        } catch (const os::Error& error) {
+            logFailure_ = "The change log could not be written: " + SystemErrorText(error) + ".";
         }
     }
 
     const RunSettings& settings_;
     TTable& table_;
     std::optional<FolderFiles> folder_;  // the last table's
+    std::optional<std::string> logFailure_;
 };
 
 void Count(const TableLine& line, Totals& totals)
@@ -224,7 +245,15 @@ Totals RunTables(TableWalk& walk, const RunSettings& settings, TTable& table, Re
             if (settings.command == Command::Repair)
                 out.flush();
             if (!out) {
-                totals.stoppedBy = "The report could not be written.";
+                if (os::StandardOutputReaderGone())
+                    totals.interrupted = true;
+                else
+                    totals.stoppedBy = "The report could not be written.";
+                break;
+            }
+            // What was not recorded must not be followed by more changes.
+            if (run.LogFailure()) {
+                totals.stoppedBy = run.LogFailure();
                 break;
             }
         }

@@ -34,13 +34,15 @@ std::size_t NameStart(std::string_view path);
 // for messages, never for opening.
 std::string FullPath(const std::string& path);
 
-// The folder of the running executable, ending in a separator.
+// The folder of the running executable, ending in a separator; empty when
+// the system does not say where the executable lies (Linux without /proc).
 std::string ProgramFolder();
 
 // Where the program's own libraries may lie, in the order to look, each
 // without a trailing separator: the executable's folder, and on POSIX
 // lib/ordwell beside the bin folder of an installed copy. Nowhere else, so
-// that a library planted in another folder is never loaded.
+// that a library planted in another folder is never loaded: none when the
+// executable's folder is not known.
 std::vector<std::string> ProgramLibraryFolders();
 
 }  // namespace ordwell::os

@@ -19,4 +19,10 @@ void IgnoreBrokenPipes();
 // from the system's UTF-16 command line and given in UTF-8 like every name.
 std::vector<std::string> ProgramArguments(int argc, char* argv[]);
 
+// Who runs the program and where, for a record of what it changed: the user's
+// login name (on POSIX the number when the name cannot be had) and this
+// computer's name, in UTF-8 on Windows.
+std::string UserName();
+std::string HostName();
+
 }  // namespace ordwell::os

@@ -11,4 +11,9 @@ namespace ordwell::os {
 std::ostream& StandardOutput();
 std::ostream& StandardError();
 
+// Whether the reader of standard output has gone away, as a pipe's reader
+// does once it has read what it wanted (`| head -1`): nothing written there
+// can arrive any more.
+bool StandardOutputReaderGone();
+
 }  // namespace ordwell::os

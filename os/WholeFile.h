@@ -13,4 +13,7 @@ namespace ordwell::os {
 // os::Error.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit);
 
+// The same for standard input, read until its end.
+std::optional<std::string> ReadWholeStandardInput(std::size_t limit);
+
 }  // namespace ordwell::os

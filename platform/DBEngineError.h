@@ -26,12 +26,19 @@ std::string EngineStartFailureText(std::uint16_t errorCode);
 
 // The engine could not be started, so that no table can be opened until it
 // can: its library is missing or will not load. The message is the start
-// failure's.
+// failure's, then the context lines given.
 class EDBEngineStartError : public EDBEngineError {
 public:
-    explicit EDBEngineStartError(std::uint16_t errorCode)
-        : EDBEngineError(errorCode, {EngineStartFailureText(errorCode)})
+    explicit EDBEngineStartError(std::uint16_t errorCode, std::vector<std::string> context = {})
+        : EDBEngineError(errorCode, WithStartFailure(errorCode, std::move(context)))
     {
+    }
+
+private:
+    static std::vector<std::string> WithStartFailure(std::uint16_t errorCode, std::vector<std::string> context)
+    {
+        context.insert(context.begin(), EngineStartFailureText(errorCode));
+        return context;
     }
 };
 

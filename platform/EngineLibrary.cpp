@@ -20,6 +20,10 @@ constexpr std::uint16_t kCannotLoadEngine = 0x2109;
 
 std::unique_ptr<os::Library> LoadFromFirstFolder(const std::vector<std::string>& folders)
 {
+    // The engine is looked for beside the program only: without the
+    // program's own path there is no folder to trust.
+    if (folders.empty())
+        throw EDBEngineStartError(kCannotFindEngine, {"The program's own folder could not be found."});
     for (const std::string& folder : folders) {
         try {
             return std::make_unique<os::Library>(folder + os::kPathSeparator + ORDWELL_ENGINE_LIBRARY);

@@ -11,7 +11,7 @@ ORDWELL_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libgl-dev fonts-wine)
 ORDWELL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool imagemagick openbox x11-utils
                        dbus-daemon libglib2.0-bin at-spi2-core gir1.2-atspi-2.0 python3-gi
                        clang libclang-rt-14-dev pxlib-dev desktop-file-utils appstream groff-base
-                       nlohmann-json3-dev bindfs)
+                       nlohmann-json3-dev bindfs bash-completion)
 # What the benchmarks need on top of the build; the tests do not.
 ORDWELL_BENCH_PACKAGES=(libbenchmark-dev)
 # What building and checking the Debian package needs on top of the build.

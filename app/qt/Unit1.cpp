@@ -5,6 +5,7 @@
 #include "app/Texts.h"
 #include "app/qt/Fonts.h"
 #include "app/qt/Guarded.h"
+#include "app/qt/HighContrast.h"
 #include "app/qt/ListViewRows.h"
 #include "platform/ProgramFolder.h"
 #include "repair/ScanRepair.h"
@@ -36,11 +37,11 @@ QColor Colour(const design::Colour& colour)
 }
 
 // The colour of one role, whether the window is active or not.
-void SetColour(QWidget& control, QPalette::ColorRole role, const design::Colour& colour)
+void SetColour(QWidget& control, QPalette::ColorRole role, const QColor& colour)
 {
     QPalette palette = control.palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        palette.setColor(group, role, Colour(colour));
+        palette.setColor(group, role, colour);
     control.setPalette(palette);
 }
 
@@ -136,10 +137,16 @@ void Tfrm_autoinc_fixer::ApplyDesign()
     Label11->setText(text::kAppeal);
     Button3->setText(text::kOpenDirectory);
 
-    SetColour(*Edit1, QPalette::Base, design::kEdit1Colour);
-    SetColour(*Label1, QPalette::WindowText, design::kHeadingColour);
-    SetColour(*Label3, QPalette::WindowText, design::kLinkColour);
-    SetColour(*Button3, QPalette::ButtonText, design::kButton3TextColour);
+    // Under high contrast the design's colours would be unreadable (the
+    // button's black label on a black button): the palette's stand instead.
+    if (IsHighContrast(palette())) {
+        SetColour(*Label3, QPalette::WindowText, palette().color(QPalette::Active, QPalette::Link));
+        return;
+    }
+    SetColour(*Edit1, QPalette::Base, Colour(design::kEdit1Colour));
+    SetColour(*Label1, QPalette::WindowText, Colour(design::kHeadingColour));
+    SetColour(*Label3, QPalette::WindowText, Colour(design::kLinkColour));
+    SetColour(*Button3, QPalette::ButtonText, Colour(design::kButton3TextColour));
 }
 
 void Tfrm_autoinc_fixer::ApplyFonts()

@@ -258,16 +258,23 @@ void Tfrm_autoinc_fixer::OnCommand(int id, int code)
 
 LRESULT Tfrm_autoinc_fixer::OnStaticColour(HDC dc, HWND control)
 {
-    if (control == Edit1) {
+    // Under high contrast the design's colours would be unreadable: the
+    // system's stand instead, the link in its colour for links. Asked at each
+    // paint, so that switching it on or off takes effect at once.
+    HIGHCONTRASTW contrast {};
+    contrast.cbSize = sizeof contrast;
+    const bool highContrast = SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0)
+                              && (contrast.dwFlags & HCF_HIGHCONTRASTON);
+    if (control == Edit1 && !highContrast) {
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor(dc, Rgb(design::kEdit1Colour));
         return reinterpret_cast<LRESULT>(edit1Brush_.get());
     }
     COLORREF textColour = GetSysColor(COLOR_WINDOWTEXT);
-    if (control == Label1)
+    if (control == Label1 && !highContrast)
         textColour = Rgb(design::kHeadingColour);
     else if (control == Label3)
-        textColour = Rgb(design::kLinkColour);
+        textColour = highContrast ? GetSysColor(COLOR_HOTLIGHT) : Rgb(design::kLinkColour);
     SetTextColor(dc, textColour);
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));

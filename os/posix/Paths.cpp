@@ -15,14 +15,20 @@ std::string FullPath(const std::string& path)
 
 std::string ProgramFolder()
 {
-    std::error_code ignored;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ignored);
+    std::error_code unknown;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", unknown);
+    if (unknown || !program.has_parent_path())
+        return {};
     return program.parent_path().native() + "/";
 }
 
 std::vector<std::string> ProgramLibraryFolders()
 {
-    const std::filesystem::path folder = std::filesystem::path(ProgramFolder()).parent_path();
+    const std::string programFolder = ProgramFolder();
+    // Without the program's own path no folder can be trusted to hold it.
+    if (programFolder.empty())
+        return {};
+    const std::filesystem::path folder = std::filesystem::path(programFolder).parent_path();
     return {folder.native(), (folder.parent_path() / "lib" / "ordwell").native()};
 }
 

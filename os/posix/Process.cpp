@@ -1,7 +1,10 @@
 #include "os/Process.h"
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace ordwell::os {
 
@@ -18,6 +21,25 @@ void IgnoreBrokenPipes()
 std::vector<std::string> ProgramArguments(int argc, char* argv[])
 {
     return {argv + std::min(argc, 1), argv + argc};
+}
+
+std::string UserName()
+{
+    const uid_t user = geteuid();
+    passwd entry {};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(user, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return found->pw_name;
+    return std::to_string(user);
+}
+
+std::string HostName()
+{
+    char name[HOST_NAME_MAX + 1] = {};
+    if (gethostname(name, sizeof name - 1) != 0)
+        return {};
+    return name;
 }
 
 }  // namespace ordwell::os

@@ -1,6 +1,8 @@
 #include "os/StandardStreams.h"
 
 #include <iostream>
+#include <poll.h>
+#include <unistd.h>
 
 namespace ordwell::os {
 
@@ -13,6 +15,14 @@ std::ostream& StandardOutput()
 std::ostream& StandardError()
 {
     return std::cerr;
+}
+
+bool StandardOutputReaderGone()
+{
+    // A pipe without a reader polls as an error, a closed socket or a hung-up
+    // terminal as a hang-up.
+    pollfd output {STDOUT_FILENO, 0, 0};
+    return poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP)) != 0;
 }
 
 }  // namespace ordwell::os

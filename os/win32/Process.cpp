@@ -42,4 +42,30 @@ std::vector<std::string> ProgramArguments(int, char*[])
     return arguments;
 }
 
+namespace {
+
+// A name that a call fills in, given room for UNLEN or MAX_COMPUTERNAME_LENGTH
+// and more; empty when the call fails.
+template <typename Call>
+std::string NameFrom(Call call)
+{
+    wchar_t name[260] = {};
+    DWORD size = 260;
+    if (!call(name, &size))
+        return {};
+    return win32::Narrow(std::wstring(name, wcsnlen(name, 260)));
+}
+
+}  // namespace
+
+std::string UserName()
+{
+    return NameFrom([](wchar_t* name, DWORD* size) { return GetUserNameW(name, size); });
+}
+
+std::string HostName()
+{
+    return NameFrom([](wchar_t* name, DWORD* size) { return GetComputerNameW(name, size); });
+}
+
 }  // namespace ordwell::os

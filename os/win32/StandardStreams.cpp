@@ -31,6 +31,8 @@ public:
     HandleBuffer(const HandleBuffer&) = delete;
     HandleBuffer& operator=(const HandleBuffer&) = delete;
 
+    bool ReaderGone() const { return readerGone_; }
+
 protected:
     int_type overflow(int_type c) override
     {
@@ -60,11 +62,15 @@ private:
         return written;
     }
 
-    bool Write(std::string_view bytes) const
+    bool Write(std::string_view bytes)
     {
-        return InPieces(bytes, [&](const char* piece, DWORD size, DWORD* taken) {
+        const bool written = InPieces(bytes, [&](const char* piece, DWORD size, DWORD* taken) {
             return WriteFile(handle_, piece, size, taken, nullptr);
         });
+        // How a pipe says that its reader has closed it.
+        if (!written && (GetLastError() == ERROR_NO_DATA || GetLastError() == ERROR_BROKEN_PIPE))
+            readerGone_ = true;
+        return written;
     }
 
     bool Show(std::wstring_view text) const
@@ -91,6 +97,7 @@ private:
 
     HANDLE handle_;
     bool console_ = false;
+    bool readerGone_ = false;
     DWORD modeBefore_ = 0;
     char buffer_[16384];
 };
@@ -103,18 +110,28 @@ struct Channel {
     std::ostream stream {&buffer};
 };
 
+Channel& OutputChannel()
+{
+    static Channel out(STD_OUTPUT_HANDLE, {});
+    return out;
+}
+
 }  // namespace
 
 std::ostream& StandardOutput()
 {
-    static Channel out(STD_OUTPUT_HANDLE, {});
-    return out.stream;
+    return OutputChannel().stream;
 }
 
 std::ostream& StandardError()
 {
     static Channel err(STD_ERROR_HANDLE, std::ios::unitbuf);
     return err.stream;
+}
+
+bool StandardOutputReaderGone()
+{
+    return OutputChannel().buffer.ReaderGone();
 }
 
 }  // namespace ordwell::os

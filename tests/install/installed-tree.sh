@@ -64,6 +64,14 @@ done
 
 [ -f "$docdir/LICENSE" ] || fail "no licence in $docdir"
 
+# Every manual page carries the version and the date of the newest release.
+released=$(grep -m1 -o '<release version="[^"]*" date="[^"]*"' "$metainfo" | sed 's/.*date="\([^"]*\)"/\1/' || true)
+for program in "${programs[@]}"; do
+    heading=$(head -n1 "$mandir/man1/$program.1")
+    [[ $heading == *" $released \"Ordwell $version\" "* ]] ||
+        fail "$program.1 does not carry the date $released and version $version: $heading"
+done
+
 for program in "${version_programs[@]}"; do
     if ! output=$("$bindir/$program" --version 2>&1); then
         fail "installed $program --version failed: $output"
@@ -79,6 +87,11 @@ if [[ " ${programs[*]} " == *" ordwell-cli "* ]]; then
     status=0
     output=$("$bindir/ordwell-cli" check --quiet "$work/zeros.db" 2>&1) || status=$?
     [ "$status" = 4 ] || fail "installed ordwell-cli did not reach its engine (exit $status): $output"
+fi
+
+if [[ " ${programs[*]} " == *" ordwell-cli "* ]]; then
+    completion=$datadir/bash-completion/completions/ordwell-cli
+    [ -f "$completion" ] || fail "no bash completion at $completion"
 fi
 
 [ "$failures" -eq 0 ]

@@ -107,6 +107,19 @@ TEST(EngineStart, ALibraryInTheCurrentFolderIsNeverLoaded)
     EXPECT_EQ(refusal, (test::Refusal {0x2108, EngineStartFailureText(0x2108)}));
 }
 
+// Where the program cannot know its own folder it has none to look in.
+TEST(EngineStart, WithoutAnyFolderSaysThatTheProgramsOwnIsUnknown)
+{
+    test::ScratchDir dir;
+    const std::string path = CorpusCopy(dir);
+    Session session({});
+    TTable table(session);
+
+    EXPECT_EQ(test::RefusalOf([&] { test::LastAutoInc(table, path); }),
+              (test::Refusal {0x2108, "An error occurred while attempting to initialize the Borland Database Engine "
+                                      "(error $2108)\nThe program's own folder could not be found."}));
+}
+
 TEST(EngineStart, TheDefaultSessionFindsTheLibraryBesideTheProgram)
 {
     test::ScratchDir dir;

@@ -31,6 +31,10 @@ runs=(
     "5 repair --format json -r --password-file $passwords $tables"
     "5 repair --format tsv -r --password-file $passwords $tables"
     "8 check $tables/nothing-here $tables"
+    "4 check --problems-only -r --password-file $passwords $tables"
+    "4 check --format json -r --password-file $passwords -"
+    "4 check --format json -r --password-file $passwords -0 -"
+    "1 repair -r --password-file $passwords --log changes.log $tables"
 )
 
 scratch=$(mktemp -d)
@@ -44,6 +48,17 @@ fresh_copy() {
     cp -r "$corpus" "$1/$tables"
     chmod -R u+w "$1"
     printf '123\n' >"$1/$passwords"
+    # What - reads: the tables' folder and a table in it, one a line, then
+    # NUL-separated for -0.
+    printf '%s\r\n%s\n' "$tables" "$tables/$(ls "$corpus" | head -n1)" >"$1/paths.txt"
+    printf '%s\0' "$tables" >"$1/paths0.txt"
+}
+
+# The change log without what differs between two runs (time, user, host and
+# the file's identity).
+logged_changes() {
+    [ -f "$1" ] || return 0
+    sed -E 's/"time":"[^"]*","user":"[^"]*","host":"[^"]*",//; s/"volume":[0-9]+,"file":[0-9]+,//' "$1"
 }
 
 # run <side> <command...>: in that side's folder, keeping its output and status.
@@ -51,7 +66,9 @@ run() {
     local side=$1
     shift
     local status=0
-    (cd "$scratch/$side" && "$@" >"../$side.out" 2>"../$side.err") || status=$?
+    local paths=paths.txt
+    [[ " $* " == *" -0 "* ]] && paths=paths0.txt
+    (cd "$scratch/$side" && "$@" <"$paths" >"../$side.out" 2>"../$side.err") || status=$?
     echo "$status" >"$scratch/$side.status"
 }
 
@@ -75,7 +92,17 @@ for line in "${runs[@]}"; do
             failed=1
         fi
     done
-    if ! diff -r --no-dereference "$scratch/linux" "$scratch/windows" >"$scratch/files.diff"; then
+    if [[ " ${arguments[*]} " == *" --log "* && ! -s $scratch/linux/changes.log ]]; then
+        echo "ordwell-cli ${arguments[*]}: the Linux program logged no change"
+        failed=1
+    fi
+    if ! diff <(logged_changes "$scratch/linux/changes.log") <(logged_changes "$scratch/windows/changes.log") \
+        >"$scratch/log.diff"; then
+        echo "ordwell-cli ${arguments[*]}: the change logs differ (Linux, then Windows):"
+        head -20 "$scratch/log.diff"
+        failed=1
+    fi
+    if ! diff -r --no-dereference -x changes.log "$scratch/linux" "$scratch/windows" >"$scratch/files.diff"; then
         echo "ordwell-cli ${arguments[*]}: the files differ afterwards:"
         head -20 "$scratch/files.diff"
         failed=1

@@ -1,6 +1,7 @@
 // The main window as it opens: its controls, the frame, the focus, placement and
 // the start-up show command.
 #include "app/Identity.h"
+#include "app/qt/HighContrast.h"
 #include "app/qt/ShowCommand.h"
 #include "app/qt/Unit1.h"
 #include "tests/app/qt/AppTestMain.h"
@@ -180,6 +181,76 @@ private slots:
         QFETCH(QPalette::ColorRole, role);
         QFETCH(QColor, colour);
         QCOMPARE(Control(*form_, name)->palette().color(QPalette::Active, role), colour);
+    }
+
+    // What high-contrast colour schemes give, and ordinary ones.
+    void highContrastPalette_data()
+    {
+        QTest::addColumn<QColor>("windowText");
+        QTest::addColumn<QColor>("window");
+        QTest::addColumn<QColor>("buttonText");
+        QTest::addColumn<QColor>("button");
+        QTest::addColumn<bool>("highContrast");
+        QTest::newRow("white on black") << QColor(255, 255, 255) << QColor(0, 0, 0) << QColor(255, 255, 255)
+                                        << QColor(0, 0, 0) << true;
+        QTest::newRow("black on white") << QColor(0, 0, 0) << QColor(255, 255, 255) << QColor(0, 0, 0)
+                                        << QColor(255, 255, 255) << true;
+        QTest::newRow("nearly black and white") << QColor(250, 250, 250) << QColor(6, 6, 6) << QColor(250, 250, 250)
+                                                << QColor(6, 6, 6) << true;
+        QTest::newRow("Fusion light") << QColor(0, 0, 0) << QColor(239, 239, 239) << QColor(0, 0, 0)
+                                      << QColor(239, 239, 239) << false;
+        QTest::newRow("dark grey") << QColor(255, 255, 255) << QColor(53, 53, 53) << QColor(255, 255, 255)
+                                   << QColor(53, 53, 53) << false;
+        QTest::newRow("windows only") << QColor(255, 255, 255) << QColor(0, 0, 0) << QColor(0, 0, 0)
+                                      << QColor(239, 239, 239) << false;
+        QTest::newRow("black on black") << QColor(0, 0, 0) << QColor(0, 0, 0) << QColor(0, 0, 0) << QColor(0, 0, 0)
+                                        << false;
+        QTest::newRow("yellow on black") << QColor(255, 255, 0) << QColor(0, 0, 0) << QColor(255, 255, 0)
+                                         << QColor(0, 0, 0) << false;
+    }
+    void highContrastPalette()
+    {
+        QFETCH(QColor, windowText);
+        QFETCH(QColor, window);
+        QFETCH(QColor, buttonText);
+        QFETCH(QColor, button);
+        QFETCH(bool, highContrast);
+        QPalette palette;
+        palette.setColor(QPalette::WindowText, windowText);
+        palette.setColor(QPalette::Window, window);
+        palette.setColor(QPalette::ButtonText, buttonText);
+        palette.setColor(QPalette::Button, button);
+        QCOMPARE(ordwell::IsHighContrast(palette), highContrast);
+    }
+
+    // Under high contrast the design's four colours give way to the palette's.
+    void controlColourUnderHighContrast_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPalette::ColorRole>("role");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("Label1") << "Label1" << QPalette::WindowText << QColor(255, 255, 255);
+        QTest::newRow("Label3 as a link") << "Label3" << QPalette::WindowText << QColor(0, 255, 255);
+        QTest::newRow("Edit1") << "Edit1" << QPalette::Base << QColor(0, 0, 0);
+        QTest::newRow("Button3") << "Button3" << QPalette::ButtonText << QColor(255, 255, 255);
+    }
+    void controlColourUnderHighContrast()
+    {
+        QFETCH(QString, name);
+        QFETCH(QPalette::ColorRole, role);
+        QFETCH(QColor, colour);
+        const QPalette before = QApplication::palette();
+        QPalette contrast = before;
+        for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            contrast.setColor(text, Qt::white);
+        for (QPalette::ColorRole background : {QPalette::Window, QPalette::Button, QPalette::Base})
+            contrast.setColor(background, Qt::black);
+        contrast.setColor(QPalette::Link, QColor(0, 255, 255));
+        QApplication::setPalette(contrast);
+        const auto form = std::make_unique<Tfrm_autoinc_fixer>();
+        const QColor used = Control(*form, name)->palette().color(QPalette::Active, role);
+        QApplication::setPalette(before);
+        QCOMPARE(used, colour);
     }
 
     void linksShowTheHandCursor_data()

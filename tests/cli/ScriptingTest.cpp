@@ -1,0 +1,410 @@
+#include "cli/CommandLine.h"
+#include "cli/PathList.h"
+#include "repair/HeaderAutoInc.h"
+#include "tests/cli/CliTesting.h"
+#include "tests/support/TableBuilder.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fcntl.h>
+#include <iomanip>
+#include <map>
+#include <pwd.h>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The command line as scripts use it: paths from a pipe, a reader that goes
+// away, a report of the problems alone, and a log of every change.
+namespace ordwell {
+namespace {
+
+using nlohmann::json;
+
+// The header counter, read as the file holds it: little-endian at offset 73.
+std::int32_t CounterOf(const std::string& path)
+{
+    const test::Bytes bytes = test::ReadAll(path);
+    return static_cast<std::int32_t>(bytes.at(73) | bytes.at(74) << 8 | bytes.at(75) << 16 | bytes.at(76) << 24);
+}
+
+std::string TextOf(const std::string& path)
+{
+    const test::Bytes bytes = test::ReadAll(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// A table whose counter is 0 and whose last record holds 5.
+void WriteStale(const std::string& path)
+{
+    test::TableBuilder table;
+    table.AddBlock(0, 0, {{5}});
+    test::WriteAll(path, table.Build());
+}
+
+// An empty table: its counter, 0, is not below anything.
+void WriteOk(const std::string& path)
+{
+    test::WriteAll(path, test::TableBuilder().Build());
+}
+
+void WriteWithoutAutoInc(const std::string& path)
+{
+    test::TableBuilder table({{test::TableBuilder::kLong, 4}});
+    table.AddBlock(0, 0, {{7}});
+    test::WriteAll(path, table.Build());
+}
+
+void WriteDamaged(const std::string& path)
+{
+    test::WriteAll(path, test::Bytes(2048, 0));
+}
+
+// For inChild: standard input from this file.
+std::function<void()> InputFrom(const std::string& path)
+{
+    return [path] {
+        const int fd = open(path.c_str(), O_RDONLY);
+        dup2(fd, 0);
+    };
+}
+
+std::set<std::string> TablePaths(const std::vector<json>& lines)
+{
+    std::set<std::string> paths;
+    for (const json& line : lines)
+        if (line["type"] == "table")
+            paths.insert(line["path"]);
+    return paths;
+}
+
+struct SplitCase {
+    const char* name;
+    std::string list;
+    bool nulSeparated;
+    std::vector<std::string> paths;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
+
+class PathListSplit : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(PathListSplit, GivesEachPathOnce)
+{
+    EXPECT_EQ(cli::SplitPathList(GetParam().list, GetParam().nulSeparated), GetParam().paths);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    List, PathListSplit,
+    testing::Values(SplitCase {"Lines", "a.db\n/data/b\n", false, {"a.db", "/data/b"}},
+                    SplitCase {"LastLineWithoutItsEnd", "a.db\nb.db", false, {"a.db", "b.db"}},
+                    SplitCase {"WindowsLineEnds", "a.db\r\nb.db\r\n", false, {"a.db", "b.db"}},
+                    SplitCase {"EmptyLinesLeftOut", "\n\na.db\n\n", false, {"a.db"}},
+                    SplitCase {"Nothing", "", false, {}},
+                    SplitCase {"SpacesKept", " a b.db \n", false, {" a b.db "}},
+                    SplitCase {"NulSeparated", std::string("two\nlines.db\0cr\r.db\0", 20), true,
+                               {"two\nlines.db", "cr\r.db"}},
+                    SplitCase {"NulSeparatedWithoutTheLast", std::string("a.db\0b.db", 9), true, {"a.db", "b.db"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct InputCase {
+    const char* name;
+    std::string list;  // "<dir>" stands for the scratch folder
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::set<std::string> tables;  // names below the scratch folder
+    std::string err;
+};
+
+void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
+
+class PathsFromInput : public testing::TestWithParam<InputCase> {};
+
+TEST_P(PathsFromInput, AreExaminedAsIfGivenOnTheCommandLine)
+{
+    const InputCase& c = GetParam();
+    test::ScratchDir dir;
+    std::filesystem::create_directory(dir.Path() / "sub");
+    WriteOk(dir.File("a.db"));
+    WriteOk(dir.File("sub/b.db"));
+    WriteOk(dir.File("odd\nname.db"));
+    const std::string list = std::regex_replace(c.list, std::regex("<dir>"), dir.Path().native());
+    test::ScratchDir input;
+    test::WriteAll(input.File("list"), test::Bytes(list.begin(), list.end()));
+    std::vector<std::string> arguments {"check", "--format", "json"};
+    for (const std::string& argument : c.arguments)
+        arguments.push_back(std::regex_replace(argument, std::regex("<dir>"), dir.Path().native()));
+
+    const test::CliRun run = test::RunCli(arguments, test::BuiltCli(), InputFrom(input.File("list")));
+
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    std::set<std::string> tables;
+    for (const std::string& name : c.tables)
+        tables.insert(dir.File(name));
+    EXPECT_EQ(TablePaths(test::JsonLines(run.out)), tables);
+    EXPECT_EQ(std::regex_replace(run.err, std::regex(dir.Path().native()), "<dir>"), c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, PathsFromInput,
+    testing::Values(InputCase {"OneALine", "<dir>/a.db\r\n\n<dir>/sub\n", {"-"}, 0, {"a.db", "sub/b.db"}, ""},
+                    InputCase {"NulSeparated", std::string("<dir>/odd\nname.db\0<dir>/a.db\0", 30), {"-0", "-"}, 0,
+                               {"odd\nname.db", "a.db"}, ""},
+                    InputCase {"BesideAPathGiven", "<dir>/sub\n", {"<dir>/a.db", "-"}, 0, {"a.db", "sub/b.db"}, ""},
+                    InputCase {"NamedTwiceReadOnce", "<dir>/a.db\n", {"-", "-"}, 0, {"a.db"}, ""},
+                    InputCase {"NothingListed", "", {"-"}, 0, {}, ""},
+                    InputCase {"AMissingPathStopsTheRun", "<dir>/a.db\n<dir>/gone.db\n", {"-"}, 8, {},
+                               "ordwell-cli: <dir>/gone.db: No such file or folder\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ProblemsCase {
+    const char* format;
+    std::string expected;  // the whole report, "<dir>" standing for the folder
+};
+
+void PrintTo(const ProblemsCase& c, std::ostream* out) { *out << c.format; }
+
+class ProblemsOnly : public testing::TestWithParam<ProblemsCase> {};
+
+TEST_P(ProblemsOnly, LeavesOutTheTablesThatAreFine)
+{
+    test::ScratchDir dir;
+    WriteStale(dir.File("stale.db"));
+    WriteOk(dir.File("ok.db"));
+    WriteWithoutAutoInc(dir.File("plain.db"));
+    WriteDamaged(dir.File("zeros.db"));
+
+    const test::CliRun run = test::RunCli({"check", "--problems-only", "--format", GetParam().format, dir.Path().native()});
+
+    EXPECT_EQ(run.exitCode, 4) << run.err;
+    const std::string report = std::regex_replace(run.out, std::regex(dir.Path().native()), "<dir>");
+    EXPECT_TRUE(std::regex_match(report, std::regex(GetParam().expected))) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Format, ProblemsOnly,
+    testing::Values(ProblemsCase {"text",
+                                  "<dir>/stale\\.db: needs repair \\(counter 0, last 5, highest 5, new 5\\)\n"
+                                  "<dir>/zeros\\.db: error: [^\n]*\n"
+                                  "4 tables: 1 ok, 1 need repair, 1 without an auto-increment field, 1 could not "
+                                  "be read\\.\n"},
+                    ProblemsCase {"json",
+                                  "\\{\"type\":\"table\",\"path\":\"<dir>/stale\\.db\",\"result\":\"needs-repair\"[^\n]*\n"
+                                  "\\{\"type\":\"table\",\"path\":\"<dir>/zeros\\.db\",\"result\":\"error\"[^\n]*\n"
+                                  "\\{\"type\":\"summary\",\"format\":1,\"tables\":4,\"ok\":1,[^\n]*\n"},
+                    ProblemsCase {"tsv",
+                                  "path\tresult\t[^\n]*\n<dir>/stale\\.db\tneeds-repair\t[^\n]*\n"
+                                  "<dir>/zeros\\.db\terror\t[^\n]*\n"}),
+    [](const auto& info) { return std::string(info.param.format); });
+
+struct PipeCase {
+    const char* name;
+    const char* command;
+    std::vector<std::string> stale;  // tables in the folder, each needing repair
+    int exitCode;
+    std::map<std::string, std::int32_t> counters;  // afterwards
+};
+
+void PrintTo(const PipeCase& c, std::ostream* out) { *out << c.name; }
+
+class ClosedPipe : public testing::TestWithParam<PipeCase> {};
+
+// As `ordwell-cli ... | head -1` leaves it once head has its line.
+TEST_P(ClosedPipe, EndsTheRunQuietly)
+{
+    const PipeCase& c = GetParam();
+    test::ScratchDir dir;
+    for (const std::string& name : c.stale)
+        WriteStale(dir.File(name));
+
+    const test::CliRun run = test::RunCli({c.command, dir.Path().native()}, test::BuiltCli(), [] {
+        int report[2];
+        if (pipe(report) != 0)
+            _exit(127);
+        close(report[0]);
+        dup2(report[1], 1);
+    });
+
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.err, "");
+    for (const auto& [name, counter] : c.counters)
+        EXPECT_EQ(CounterOf(dir.File(name)), counter) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Command, ClosedPipe,
+    testing::Values(
+        // The report is written at the end: every table was examined.
+        PipeCase {"CheckSaysWhatItFound", "check", {"a.db", "b.db"}, 4, {{"a.db", 0}, {"b.db", 0}}},
+        // Each repair's line is written at once: no more changes once nobody
+        // reads of them.
+        PipeCase {"RepairStopsBeforeTheNextTable", "repair", {"a.db", "b.db"}, 1 | 32, {{"a.db", 5}, {"b.db", 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::string UserName()
+{
+    const passwd* entry = getpwuid(geteuid());
+    return entry ? entry->pw_name : std::to_string(geteuid());
+}
+
+std::string HostName()
+{
+    char name[256] = {};
+    gethostname(name, sizeof name - 1);
+    return name;
+}
+
+TEST(ChangeLog, RecordsEachCounterWrittenAndOnlyThose)
+{
+    test::ScratchDir dir;
+    WriteStale(dir.File("stale.db"));
+    WriteOk(dir.File("ok.db"));
+    WriteWithoutAutoInc(dir.File("plain.db"));
+    test::ScratchDir logs;
+    const std::string log = logs.File("changes.log");
+    const std::time_t before = std::time(nullptr);
+
+    const test::CliRun run = test::RunCli({"repair", "--log", log, dir.Path().native()});
+
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const std::vector<json> records = test::JsonLines(TextOf(log));
+    ASSERT_EQ(records.size(), 1u);
+    const json& record = records[0];
+    struct stat file {};
+    ASSERT_EQ(stat(dir.File("stale.db").c_str(), &file), 0);
+    EXPECT_EQ(record["path"], dir.File("stale.db"));
+    EXPECT_EQ(record["volume"], file.st_dev);
+    EXPECT_EQ(record["file"], file.st_ino);
+    EXPECT_EQ(record["old"], 0);
+    EXPECT_EQ(record["new"], 5);
+    EXPECT_EQ(record["result"], "repaired");
+    EXPECT_EQ(record["user"], UserName());
+    EXPECT_EQ(record["host"], HostName());
+    std::tm utc {};
+    std::istringstream time(record["time"].get<std::string>());
+    time >> std::get_time(&utc, "%Y-%m-%dT%H:%M:%SZ");
+    ASSERT_FALSE(time.fail()) << record["time"];
+    const std::time_t at = timegm(&utc);
+    EXPECT_LE(before, at);
+    EXPECT_LE(at, std::time(nullptr));
+}
+
+TEST(ChangeLog, IsAppendedToAndLeftAsItWasByACheck)
+{
+    test::ScratchDir dir;
+    test::ScratchDir logs;
+    const std::string log = logs.File("changes.log");
+    test::WriteAll(log, {'{', '}', '\n'});  // a record of an earlier run
+    WriteStale(dir.File("a.db"));
+    ASSERT_EQ(test::RunCli({"repair", "--log", log, dir.Path().native()}).exitCode, 1);
+    WriteStale(dir.File("b.db"));
+    ASSERT_EQ(test::RunCli({"check", "--log", log, dir.Path().native()}).exitCode, 4);
+    ASSERT_EQ(test::RunCli({"repair", "--log", log, dir.Path().native()}).exitCode, 1);
+
+    const std::vector<json> records = test::JsonLines(TextOf(log));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0], json::object());
+    EXPECT_EQ(records[1]["path"], dir.File("a.db"));
+    EXPECT_EQ(records[2]["path"], dir.File("b.db"));
+}
+
+// A table's record is stored before the next table is touched, so that a
+// run cut short loses none.
+TEST(ChangeLog, HoldsEachRecordBeforeTheNextTableIsWritten)
+{
+    test::ScratchDir dir;
+    WriteStale(dir.File("a.db"));
+    WriteStale(dir.File("b.db"));
+    test::ScratchDir logs;
+    const std::string log = logs.File("changes.log");
+    std::string seenBeforeB;
+    SetWriteStepHook([&](WriteStep step, const std::string& path) {
+        if (step == WriteStep::BeforeOpen && path.ends_with("b.db"))
+            seenBeforeB = TextOf(log);
+    });
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::vector<std::string> arguments {"repair", "--log", log, dir.Path().native()};
+
+    const int status = cli::RunCommandLine(arguments, out, err);
+    SetWriteStepHook(nullptr);
+
+    EXPECT_EQ(status, 1) << err.str();
+    const std::vector<json> records = test::JsonLines(seenBeforeB);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["path"], dir.File("a.db"));
+}
+
+struct LogFailureCase {
+    const char* name;
+    std::string log;
+    int exitCode;
+    std::string out;  // "<dir>" stands for the folder
+    std::string err;
+    std::map<std::string, std::int32_t> counters;  // afterwards
+};
+
+void PrintTo(const LogFailureCase& c, std::ostream* out) { *out << c.name; }
+
+class LogFailure : public testing::TestWithParam<LogFailureCase> {};
+
+TEST_P(LogFailure, StopsBeforeAnyChangeGoesUnrecorded)
+{
+    const LogFailureCase& c = GetParam();
+    test::ScratchDir dir;
+    WriteStale(dir.File("a.db"));
+    WriteStale(dir.File("b.db"));
+
+    const test::CliRun run = test::RunCli({"repair", "--quiet", "--log", c.log, dir.Path().native()});
+
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(std::regex_replace(run.out, std::regex(dir.Path().native()), "<dir>"), c.out);
+    EXPECT_EQ(run.err, c.err);
+    for (const auto& [name, counter] : c.counters)
+        EXPECT_EQ(CounterOf(dir.File(name)), counter) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Log, LogFailure,
+    testing::Values(
+        LogFailureCase {"CannotBeOpened", "/nonexistent/changes.log", 8, "",
+                        "ordwell-cli: cannot open the log /nonexistent/changes.log: No such file or directory\n",
+                        {{"a.db", 0}, {"b.db", 0}}},
+        LogFailureCase {"FailsAtTheFirstRecord", "/dev/full", 1 | 8,
+                        "<dir>/a.db: repaired (counter 0, last 5, highest 5, new 5)\n"
+                        "1 table: 1 repaired.\n"
+                        "Stopped: The change log could not be written: No space left on device.\n",
+                        "ordwell-cli: The change log could not be written: No space left on device.\n",
+                        {{"a.db", 5}, {"b.db", 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// In a bare chroot without /proc the program cannot know where it lies, so
+// no folder may be trusted to hold its engine.
+TEST(EngineFolder, IsNoneWhereTheProgramsOwnPathIsUnknown)
+{
+    const std::vector<std::string> hideProc {"--user", "--map-root-user", "--mount", "sh", "-c",
+                                             "mount -t tmpfs none /proc && exec \"$0\" \"$@\""};
+    std::vector<std::string> probe = hideProc;
+    probe.push_back("true");
+    if (test::RunCli(probe, "/usr/bin/unshare").exitCode != 0)
+        GTEST_SKIP() << "no mount namespace can be made here";
+    test::ScratchDir dir;
+    WriteOk(dir.File("ok.db"));
+    std::vector<std::string> arguments = hideProc;
+    for (const std::string& argument : {test::BuiltCli(), std::string("check"), dir.File("ok.db")})
+        arguments.push_back(argument);
+
+    const test::CliRun run = test::RunCli(arguments, "/usr/bin/unshare");
+
+    EXPECT_EQ(run.exitCode, 8);
+    EXPECT_NE(run.err.find("(error $2108)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("The program's own folder could not be found."), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace ordwell
