@@ -29,6 +29,12 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 // for messages, never for opening.
 std::string FullPath(const std::string& path);
 
+// The path of the file that opening this path reaches, made absolute from the
+// current folder for messages. On POSIX its parts stay as given: after a
+// symbolic link ".." leads elsewhere than the text says. Windows itself takes
+// "." and ".." out as text, so there it is FullPath.
+std::string AbsolutePath(const std::string& path);
+
 // The folder of the running executable, ending in a separator.
 std::string ProgramFolder();
 
