@@ -29,10 +29,19 @@ std::string EngineStartFailureText(std::uint16_t errorCode);
 // failure's.
 class EDBEngineStartError : public EDBEngineError {
 public:
-    explicit EDBEngineStartError(std::uint16_t errorCode)
-        : EDBEngineError(errorCode, {EngineStartFailureText(errorCode)})
+    // The library's paths that were tried, and, when one was there but would
+    // not load, the loader's reason.
+    EDBEngineStartError(std::uint16_t errorCode, std::vector<std::string> lookedFor, std::string loaderReason)
+        : EDBEngineError(errorCode, {EngineStartFailureText(errorCode)}), lookedFor_(std::move(lookedFor)),
+          loaderReason_(std::move(loaderReason))
     {
     }
+    const std::vector<std::string>& LookedFor() const noexcept { return lookedFor_; }
+    const std::string& LoaderReason() const noexcept { return loaderReason_; }
+
+private:
+    std::vector<std::string> lookedFor_;
+    std::string loaderReason_;
 };
 
 }  // namespace ordwell
