@@ -44,6 +44,10 @@ public:
             request_.options.passwordFile = value;
             return;
         }
+        if (name == "exclude") {
+            request_.options.exclude.push_back(value);
+            return;
+        }
         if (value == "text")
             request_.options.format = Format::Text;
         else if (value == "json")
@@ -86,7 +90,7 @@ private:
 
 bool TakesValue(std::string_view name)
 {
-    return name == "format" || name == "password-file";
+    return name == "format" || name == "password-file" || name == "exclude";
 }
 
 }  // namespace
@@ -149,6 +153,8 @@ counter that check would say needs repair, and writes nothing else.
                           cannot see every program that may have it open
       --password-file FILE
                           passwords for encrypted tables, one per line
+      --exclude GLOB      leave out the tables and subfolders whose name, or
+                          path below PATH, matches GLOB; may be repeated
       --format FORMAT     text (the default), json or tsv
   -q, --quiet             no progress display
   -h, --help              show this help and exit

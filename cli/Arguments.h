@@ -22,6 +22,7 @@ struct Options {
     bool lastOnly = false;
     Format format = Format::Text;
     std::optional<std::string> passwordFile;
+    std::vector<std::string> exclude;  // shell patterns of names and paths below a PATH
 };
 
 // What the command line asks for.

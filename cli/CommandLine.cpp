@@ -68,7 +68,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err)
     });
     const std::unique_ptr<Report> report = MakeReport(options.format, out);
 
-    TableWalk walk(options.paths, {options.recursive, options.follow});
+    TableWalk walk(options.paths, {options.recursive, options.follow, options.exclude});
     TTable table;
     Totals totals = RunTables(walk,
                               {options.command, options.lastOnly, {options.allowNetwork, options.withoutLease},

@@ -52,6 +52,8 @@ public:
             {totals.repaired, "repaired"},
             {totals.notRepaired, "not repaired"},
             {totals.noAutoInc, "without an auto-increment field"},
+            {totals.needsPassword, "need a password"},
+            {totals.notParadox, "not Paradox"},
             {totals.failed, "could not be read"},
         };
         const char* separator = ": ";
@@ -77,6 +79,8 @@ private:
         case Outcome::Repaired: return "repaired";
         case Outcome::NotRepaired: return "not repaired";
         case Outcome::NoAutoInc: return "no auto-increment field";
+        case Outcome::NeedsPassword: return "needs a password";
+        case Outcome::NotParadox: return "not a Paradox table";
         case Outcome::Failed: break;
         }
         return "error";
@@ -124,6 +128,7 @@ public:
         out_ << "{\"type\":\"summary\",\"tables\":" << totals.Tables() << ",\"ok\":" << totals.ok
              << ",\"needs_repair\":" << totals.needsRepair << ",\"repaired\":" << totals.repaired
              << ",\"not_repaired\":" << totals.notRepaired << ",\"no_autoinc\":" << totals.noAutoInc
+             << ",\"needs_password\":" << totals.needsPassword << ",\"not_paradox\":" << totals.notParadox
              << ",\"errors\":" << totals.failed << ",\"interrupted\":" << (totals.interrupted ? "true" : "false")
              << ",\"stopped_by\":" << (totals.stoppedBy ? JsonString(*totals.stoppedBy) : "null")
              << ",\"exit_code\":" << exitCode << "}\n";

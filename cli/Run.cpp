@@ -1,8 +1,10 @@
 #include "cli/Run.h"
 
+#include "cli/Hints.h"
 #include "cli/Progress.h"
 #include "cli/Report.h"
 #include "cli/TableLine.h"
+#include "os/FileHolders.h"
 #include "os/Interrupts.h"
 #include "repair/RepairTable.h"
 #include "repair/TableFailure.h"
@@ -26,7 +28,7 @@ public:
         } catch (const ETableFailed& failure) {
             if (os::InterruptRequested())
                 return std::nullopt;  // a prompt given up on the interruption
-            line.message = failure.Message();
+            Failed(path, failure, line);
             return line;
         }
         Describe(examined, line);
@@ -86,8 +88,28 @@ private:
                 break;
             }
         } catch (const ETableFailed& failure) {
-            line.message = failure.Message();
+            line.message = WithHint(failure.Message(), Hint(path, failure.Problem()));
         }
+    }
+
+    std::string Hint(const os::PathAt& path, TableProblem problem) const
+    {
+        return HintFor(problem, settings_.command,
+                       problem == TableProblem::Busy ? os::FileHolders(path) : std::vector<os::Holder>());
+    }
+
+    // A table that could not be examined.
+    void Failed(const os::PathAt& path, const ETableFailed& failure, TableLine& line) const
+    {
+        switch (failure.Problem()) {
+        case TableProblem::NeedsPassword:
+            line.outcome = Outcome::NeedsPassword;
+            line.encrypted = true;
+            break;
+        case TableProblem::NotATable: line.outcome = Outcome::NotParadox; break;
+        default: break;
+        }
+        line.message = WithHint(failure.Message(), Hint(path, failure.Problem()));
     }
 
     const RunSettings& settings_;
@@ -102,6 +124,8 @@ void Count(const TableLine& line, Totals& totals)
     case Outcome::Repaired: ++totals.repaired; break;
     case Outcome::NotRepaired: ++totals.notRepaired; break;
     case Outcome::NoAutoInc: ++totals.noAutoInc; break;
+    case Outcome::NeedsPassword: ++totals.needsPassword; break;
+    case Outcome::NotParadox: ++totals.notParadox; break;
     case Outcome::Failed: ++totals.failed; break;
     }
 }
@@ -129,12 +153,14 @@ Totals RunTables(TableWalk& walk, const RunSettings& settings, TTable& table, Re
                 line.emplace();
                 line->path = item.table.path;
                 line->folder = true;
-                line->message = "The folder cannot be listed: " + *item.listingFailure + ".";
+                line->message = WithHint("The folder cannot be listed: " + *item.listingFailure + ".",
+                                         FolderHint(item.listingRefusal));
             } else {
                 try {
                     line = run.Examine(item.table);
                 } catch (const EEnvironmentFailed& failure) {
-                    totals.stoppedBy = failure.Message();
+                    const std::string hint = EngineHint(failure);
+                    totals.stoppedBy = hint.empty() ? failure.Message() : failure.Message() + "; " + hint;
                     break;
                 }
             }

@@ -29,6 +29,7 @@ runs=(
     "1 repair --format text -r --password-file $passwords $tables"
     "1 repair --format json -r --password-file $passwords $tables"
     "1 repair --format tsv -r --password-file $passwords $tables"
+    "4 check -r --exclude Daterate* --exclude */relatorio.db --password-file $passwords $tables"
     "8 check $tables/nothing-here $tables"
 )
 
