@@ -52,6 +52,10 @@ public:
             request_.options.logFile = value;
             return;
         }
+        if (name == "exclude") {
+            request_.options.exclude.push_back(value);
+            return;
+        }
         if (value == "text")
             request_.options.format = Format::Text;
         else if (value == "json")
@@ -94,7 +98,7 @@ private:
 
 bool TakesValue(std::string_view name)
 {
-    return name == "format" || name == "password-file" || name == "log";
+    return name == "format" || name == "password-file" || name == "log" || name == "exclude";
 }
 
 }  // namespace
@@ -163,6 +167,8 @@ index with your Paradox application.
                           cannot see every program that may have it open
       --password-file FILE
                           passwords for encrypted tables, one per line
+      --exclude GLOB      leave out the tables and subfolders whose name, or
+                          path below PATH, matches GLOB; may be repeated
       --format FORMAT     text (the default), json or tsv
       --problems-only     report only the tables with a problem, and the
                           summary

@@ -27,6 +27,7 @@ struct Options {
     Format format = Format::Text;
     std::optional<std::string> passwordFile;
     std::optional<std::string> logFile;  // where each change made is recorded
+    std::vector<std::string> exclude;  // shell patterns of names and paths below a PATH
 };
 
 // What the command line asks for.

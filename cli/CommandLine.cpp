@@ -97,7 +97,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err)
     if (options.problemsOnly)
         report = ProblemsOnly(std::move(report));
 
-    TableWalk walk(paths, {options.recursive, options.follow});
+    TableWalk walk(paths, {options.recursive, options.follow, options.exclude});
     TTable table;
     Totals totals = RunTables(walk,
                               {options.command, options.lastOnly, !options.noIndex,

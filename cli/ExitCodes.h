@@ -17,7 +17,7 @@ inline int ExitCodeOf(const Totals& totals)
     int code = kExitOk;
     if (totals.repaired > 0)
         code |= kExitRepaired;
-    if (totals.needsRepair + totals.notRepaired + totals.failed + totals.indexNotOk > 0)
+    if (totals.needsRepair + totals.notRepaired + totals.needsPassword + totals.failed + totals.indexNotOk > 0)
         code |= kExitProblemsLeft;
     if (totals.stoppedBy || totals.reportUnwritten)
         code |= kExitOperational;

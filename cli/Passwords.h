@@ -11,16 +11,24 @@ namespace ordwell::cli {
 // Passwords for encrypted tables, handed to the session one at a time as a
 // table refuses the ones given so far: first those of the password file, in
 // their order, then what is typed at a prompt without echo, when standard
-// input is a terminal. No password is ever written anywhere.
+// input is a terminal, at most kPromptsPerTable times for one table, each
+// after the first told that the one before was wrong. No password is ever
+// written anywhere.
 class PasswordSource {
 public:
     PasswordSource(std::deque<std::string> fromFile, bool prompt, std::ostream& terminal);
 
     // Nothing when there is none left to try for this table: the file's are
-    // used up, and the prompt is off, answered with an empty line or closed.
+    // used up, and the prompt is off, answered with an empty line or closed,
+    // or asked as often as it may be for this table. Asked again for the same
+    // table means that it refused what was given last.
     std::optional<std::string> Next(const std::string& tablePath);
 
+    static constexpr int kPromptsPerTable = 3;
+
 private:
+    std::string table_;  // the one asked for last
+    int prompted_ = 0;   // how often the prompt asked for it
     std::deque<std::string> fromFile_;
     bool prompt_;
     std::ostream& terminal_;

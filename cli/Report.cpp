@@ -69,6 +69,8 @@ public:
             {totals.repaired, "repaired"},
             {totals.notRepaired, "not repaired"},
             {totals.noAutoInc, "without an auto-increment field"},
+            {totals.needsPassword, "need a password"},
+            {totals.notParadox, "not Paradox"},
             {totals.failed, "could not be read"},
         };
         const char* separator = ": ";
@@ -96,6 +98,8 @@ private:
         case Outcome::Repaired: return "repaired";
         case Outcome::NotRepaired: return "not repaired";
         case Outcome::NoAutoInc: return "no auto-increment field";
+        case Outcome::NeedsPassword: return "needs a password";
+        case Outcome::NotParadox: return "not a Paradox table";
         case Outcome::Failed: break;
         }
         return "error";
@@ -168,6 +172,7 @@ public:
         out_ << "{\"type\":\"summary\",\"format\":1,\"tables\":" << totals.Tables() << ",\"ok\":" << totals.ok
              << ",\"needs_repair\":" << totals.needsRepair << ",\"repaired\":" << totals.repaired
              << ",\"not_repaired\":" << totals.notRepaired << ",\"no_autoinc\":" << totals.noAutoInc
+             << ",\"needs_password\":" << totals.needsPassword << ",\"not_paradox\":" << totals.notParadox
              << ",\"errors\":" << totals.failed << ",\"index_not_ok\":" << totals.indexNotOk
              << ",\"interrupted\":" << (totals.interrupted ? "true" : "false")
              << ",\"stopped_by\":" << (totals.stoppedBy ? JsonString(*totals.stoppedBy) : "null")

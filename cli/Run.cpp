@@ -1,11 +1,13 @@
 #include "cli/Run.h"
 
 #include "cli/ChangeLog.h"
+#include "cli/Hints.h"
 #include "cli/LockFiles.h"
 #include "cli/Progress.h"
 #include "cli/Report.h"
 #include "cli/TableLine.h"
 #include "os/Error.h"
+#include "os/FileHolders.h"
 #include "os/Interrupts.h"
 #include "os/Paths.h"
 #include "os/StandardStreams.h"
@@ -82,7 +84,7 @@ public:
         } catch (const ETableFailed& failure) {
             if (os::InterruptRequested())
                 return std::nullopt;  // a prompt given up on the interruption
-            line.message = failure.Message();
+            Failed(path, failure, line);
             return line;
         }
         Describe(examined, line);
@@ -161,7 +163,7 @@ private:
             if (repair.result == HeaderWriteResult::Raised || repair.result == HeaderWriteResult::Contested)
                 Log(line, examined);
         } catch (const ETableFailed& failure) {
-            line.message = failure.Message();
+            line.message = WithHint(failure.Message(), Hint(path, failure.Problem()));
         }
     }
 
@@ -174,6 +176,26 @@ private:
         } catch (const os::Error& error) {
             logFailure_ = "The change log could not be written: " + SystemErrorText(error) + ".";
         }
+    }
+
+    std::string Hint(const os::PathAt& path, TableProblem problem) const
+    {
+        return HintFor(problem, settings_.command,
+                       problem == TableProblem::Busy ? os::FileHolders(path) : std::vector<os::Holder>());
+    }
+
+    // A table that could not be examined.
+    void Failed(const os::PathAt& path, const ETableFailed& failure, TableLine& line) const
+    {
+        switch (failure.Problem()) {
+        case TableProblem::NeedsPassword:
+            line.outcome = Outcome::NeedsPassword;
+            line.encrypted = true;
+            break;
+        case TableProblem::NotATable: line.outcome = Outcome::NotParadox; break;
+        default: break;
+        }
+        line.message = WithHint(failure.Message(), Hint(path, failure.Problem()));
     }
 
     const RunSettings& settings_;
@@ -192,6 +214,8 @@ void Count(const TableLine& line, Totals& totals)
     case Outcome::Repaired: ++totals.repaired; break;
     case Outcome::NotRepaired: ++totals.notRepaired; break;
     case Outcome::NoAutoInc: ++totals.noAutoInc; break;
+    case Outcome::NeedsPassword: ++totals.needsPassword; break;
+    case Outcome::NotParadox: ++totals.notParadox; break;
     case Outcome::Failed: ++totals.failed; break;
     }
 }
@@ -219,7 +243,8 @@ Totals RunTables(TableWalk& walk, const RunSettings& settings, TTable& table, Re
                 line.emplace();
                 line->path = item.table.path;
                 line->folder = true;
-                line->message = "The folder cannot be listed: " + *item.listingFailure + ".";
+                line->message = WithHint("The folder cannot be listed: " + *item.listingFailure + ".",
+                                         FolderHint(item.listingRefusal));
             } else {
                 if (const std::optional<TableLine> note = run.EnterFolderOf(item.table)) {
                     if (settings.outputIsTerminal)
@@ -229,7 +254,8 @@ Totals RunTables(TableWalk& walk, const RunSettings& settings, TTable& table, Re
                 try {
                     line = run.Examine(item.table);
                 } catch (const EEnvironmentFailed& failure) {
-                    totals.stoppedBy = failure.Message();
+                    const std::string hint = EngineHint(failure);
+                    totals.stoppedBy = hint.empty() ? failure.Message() : failure.Message() + "; " + hint;
                     break;
                 }
             }

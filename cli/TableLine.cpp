@@ -10,6 +10,8 @@ const char* OutcomeWord(Outcome outcome)
     case Outcome::Repaired: return "repaired";
     case Outcome::NotRepaired: return "not-repaired";
     case Outcome::NoAutoInc: return "no-autoinc";
+    case Outcome::NeedsPassword: return "needs-password";
+    case Outcome::NotParadox: return "not-paradox";
     case Outcome::Failed: break;
     }
     return "error";

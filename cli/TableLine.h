@@ -16,7 +16,9 @@ enum class Outcome {
     Repaired,
     NotRepaired,  // needed repair, but was not or could not be written
     NoAutoInc,    // no auto-increment field: nothing to compare, never written
-    Failed,       // could not be read (or a folder could not be listed)
+    NeedsPassword,  // encrypted, and no password given opens it
+    NotParadox,     // plainly another kind of file under a table's name: left alone
+    Failed,         // could not be read (or a folder could not be listed)
 };
 
 // What the report says of one table. Values the run did not get are empty.

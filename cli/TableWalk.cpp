@@ -1,5 +1,6 @@
 #include "cli/TableWalk.h"
 
+#include "cli/Glob.h"
 #include "os/Directory.h"
 #include "os/Error.h"
 #include "os/Interrupts.h"
@@ -12,8 +13,35 @@
 #include <algorithm>
 
 namespace ordwell::cli {
+namespace {
 
-TableWalk::TableWalk(std::vector<std::string> paths, WalkRules rules) : paths_(std::move(paths)), rules_(rules) {}
+std::string Below(const std::string& folder, const std::string& name)
+{
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+// A table named by itself is matched by its name alone.
+std::string NameOf(const std::string& path)
+{
+    const auto last = std::find_if(path.rbegin(), path.rend(), os::IsPathSeparator);
+    return std::string(last.base(), path.end());
+}
+
+}  // namespace
+
+TableWalk::TableWalk(std::vector<std::string> paths, WalkRules rules) : paths_(std::move(paths)), rules_(std::move(rules))
+{
+    if (os::kPathSeparator != '/')
+        for (std::string& pattern : rules_.exclude)
+            std::replace(pattern.begin(), pattern.end(), os::kPathSeparator, '/');
+}
+
+bool TableWalk::Excluded(const std::string& name, const std::string& below) const
+{
+    return std::any_of(rules_.exclude.begin(), rules_.exclude.end(), [&](const std::string& pattern) {
+        return GlobMatches(pattern, name) || (!below.empty() && GlobMatches(pattern, below));
+    });
+}
 
 std::vector<WalkItem> TableWalk::Next()
 {
@@ -23,20 +51,24 @@ std::vector<WalkItem> TableWalk::Next()
             if (nextPath_ == paths_.size())
                 return {};
             const std::string& path = paths_[nextPath_++];
-            if (os::StatusOf(path).kind != os::PathKind::Folder)
+            if (os::StatusOf(path).kind != os::PathKind::Folder) {
+                if (Excluded(NameOf(path), {}))
+                    continue;
                 return {{os::PathAt(path), std::nullopt}};
+            }
             std::shared_ptr<const os::Folder> folder;
             try {
                 folder = std::make_shared<const os::Folder>(path);
             } catch (const os::Error& error) {
-                return {{os::PathAt(path), SystemErrorText(error)}};
+                return {{os::PathAt(path), SystemErrorText(error), error.Kind()}};
             }
-            items = Enter(std::move(folder), path);
+            items = Enter(std::move(folder), path, {});
         } else if (Frame& walked = open_.back(); walked.next == walked.subfolders.size()) {
             open_.pop_back();
         } else {
             const auto [name, link] = walked.subfolders[walked.next++];
             const std::string path = os::JoinPath(walked.path, name);
+            const std::string below = Below(walked.below, name);
             std::shared_ptr<const os::Folder> folder;
             try {
                 // A link is followed only where it was one when listed.
@@ -45,9 +77,9 @@ std::vector<WalkItem> TableWalk::Next()
                 // Gone, or a link now: passed over, as links are.
                 if (error.Kind() == os::ErrorKind::NotFound || error.Kind() == os::ErrorKind::Link)
                     continue;
-                return {{os::PathAt(path), SystemErrorText(error)}};
+                return {{os::PathAt(path), SystemErrorText(error), error.Kind()}};
             }
-            items = Enter(std::move(folder), path);
+            items = Enter(std::move(folder), path, below);
         }
         if (!items.empty())
             return items;
@@ -55,7 +87,8 @@ std::vector<WalkItem> TableWalk::Next()
     return {};
 }
 
-std::vector<WalkItem> TableWalk::Enter(std::shared_ptr<const os::Folder> folder, const std::string& path)
+std::vector<WalkItem> TableWalk::Enter(std::shared_ptr<const os::Folder> folder, const std::string& path,
+                                       const std::string& below)
 {
     const os::FileIdentity identity = folder->Identity();
     if (!visited_.emplace(identity.volume, identity.file).second)
@@ -65,11 +98,13 @@ std::vector<WalkItem> TableWalk::Enter(std::shared_ptr<const os::Folder> folder,
         return {};
     }
     std::vector<std::string> tables;
-    Frame listed {folder, path, {}, 0};
+    Frame listed {folder, path, below, {}, 0};
     try {
         os::Directory directory(*folder);
         while (const std::optional<os::DirectoryEntry> entry = directory.Next()) {
             if (entry->hidden || entry->system)
+                continue;
+            if (Excluded(entry->name, Below(below, entry->name)))
                 continue;
             if (!entry->directory) {
                 if (MatchesMask(entry->name, kTableMask))
@@ -79,7 +114,7 @@ std::vector<WalkItem> TableWalk::Enter(std::shared_ptr<const os::Folder> folder,
             }
         }
     } catch (const os::Error& error) {
-        return {{os::PathAt(path), SystemErrorText(error)}};
+        return {{os::PathAt(path), SystemErrorText(error), error.Kind()}};
     }
     std::sort(tables.begin(), tables.end());
     std::vector<WalkItem> items;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "os/Error.h"
 #include "os/FileIdentity.h"
 #include "os/Folder.h"
 
@@ -18,18 +19,24 @@ namespace ordwell::cli {
 struct WalkItem {
     os::PathAt table;  // its path is what the report calls it
     std::optional<std::string> listingFailure;  // why the folder at that path could not be listed
+    os::ErrorKind listingRefusal = os::ErrorKind::Other;
 };
 
 struct WalkRules {
     bool recursive;
     bool follow;  // enter symbolic links to folders met while recursing
+    // Shell patterns of tables and subfolders to leave out, each matched with
+    // the name and with the path below the path given ("sub/t.db"). On
+    // Windows a backslash in them stands for "/".
+    std::vector<std::string> exclude = {};
 };
 
 // The tables that the paths name, in order, one folder at a time: a path that
 // is a folder stands for its *.db files, found as the window finds them
 // (regular files and links to them, whatever the letter case, hidden ones left
 // out) and sorted by their bytes, followed when recursing by each subfolder in
-// the same order; hidden subfolders are left out. A folder named again is not
+// the same order; hidden subfolders are left out, and so are the tables and
+// subfolders that the rules exclude. A folder named again is not
 // visited again. Any other path is taken as a table. Each folder is entered
 // from the one above it, held open, never by its path again, so that a folder
 // swapped for a link meanwhile is not followed (unless it was a link when
@@ -51,11 +58,14 @@ private:
     struct Frame {
         std::shared_ptr<const os::Folder> folder;
         std::string path;
+        std::string below;  // the path below the one given, "" for that one
         std::vector<std::pair<std::string, bool>> subfolders;  // each name, and whether it was a link
         std::size_t next = 0;
     };
 
-    std::vector<WalkItem> Enter(std::shared_ptr<const os::Folder> folder, const std::string& path);
+    std::vector<WalkItem> Enter(std::shared_ptr<const os::Folder> folder, const std::string& path,
+                                const std::string& below);
+    bool Excluded(const std::string& name, const std::string& below) const;
 
     std::vector<std::string> paths_;
     std::size_t nextPath_ = 0;

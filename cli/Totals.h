@@ -14,13 +14,15 @@ struct Totals {
     std::size_t repaired = 0;
     std::size_t notRepaired = 0;
     std::size_t noAutoInc = 0;
+    std::size_t needsPassword = 0;
+    std::size_t notParadox = 0;
     std::size_t failed = 0;
     std::size_t indexNotOk = 0;  // keyed tables whose index is out of step, missing or unreadable
     bool interrupted = false;              // while the tables were found or examined
     std::optional<std::string> stoppedBy;  // an operational failure that ended the run
     bool reportUnwritten = false;          // the report did not reach its reader in full
 
-    std::size_t Tables() const { return ok + needsRepair + repaired + notRepaired + noAutoInc + failed; }
+    std::size_t Tables() const { return ok + needsRepair + repaired + notRepaired + noAutoInc + needsPassword + notParadox + failed; }
 };
 
 }  // namespace ordwell::cli

@@ -16,19 +16,22 @@ _ordwell_cli()
             _filedir
             return
             ;;
+        --exclude)
+            return
+            ;;
     esac
     $split && return
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--recursive --follow --last-only --no-index --allow-network --ignore-lock-files --without-lease
-            --password-file --format --problems-only --log --null --quiet --help --version' -- "$cur"))
+            --password-file --exclude --format --problems-only --log --null --quiet --help --version' -- "$cur"))
         return
     fi
 
     local i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            --format | --password-file | --log) ((i++)) ;;
+            --format | --password-file | --log | --exclude) ((i++)) ;;
             -*) ;;
             *)
                 # The command is given: the rest are folders and tables.

@@ -26,6 +26,7 @@ enum OwResultCode {
     OW_ERR_INVALID_PARAMETER = 0x2701,
     OW_ERR_INVALID_FIELD_TYPE = 0x2704,
     OW_ERR_UNKNOWN_TABLE_TYPE = 0x2707,
+    OW_ERR_NOT_A_TABLE = 0x2708, /* plainly another kind of file, or empty */
     OW_ERR_INVALID_PASSWORD = 0x271F,
     OW_ERR_TABLE_BUSY = 0x2803,
     OW_ERR_NO_TABLE_RIGHTS = 0x2902,

@@ -21,6 +21,7 @@ inline constexpr ErrorEntry kErrorTexts[] = {
     {OW_ERR_INVALID_PARAMETER, "Invalid parameter."},
     {OW_ERR_INVALID_FIELD_TYPE, "Invalid field type."},
     {OW_ERR_UNKNOWN_TABLE_TYPE, "Unknown table type."},
+    {OW_ERR_NOT_A_TABLE, "Unknown table type."},
     {OW_ERR_INVALID_PASSWORD, "Invalid password given."},
     {OW_ERR_TABLE_BUSY, "Table is busy."},
     {OW_ERR_NO_TABLE_RIGHTS, "Insufficient table rights for operation."},

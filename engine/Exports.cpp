@@ -38,7 +38,7 @@ OwResult Record(OwSession* session, OwResult code, const char* path, const std::
         session->errorLines.assign({ErrorText(code)});
         // The full path only here: working it out costs more than an open.
         if (path)
-            session->errorLines.push_back("File: " + ordwell::os::FullPath(path));
+            session->errorLines.push_back("File: " + ordwell::os::AbsolutePath(path));
         session->errorLines.insert(session->errorLines.end(), details.begin(), details.end());
     } catch (const std::bad_alloc&) {
         session->errorLines.clear();

@@ -1,6 +1,7 @@
 #include "engine/TableHeader.h"
 
 #include "engine/Failure.h"
+#include "engine/ForeignFormats.h"
 #include "engine/TableFile.h"
 
 #include <algorithm>
@@ -163,9 +164,8 @@ std::uint32_t ReadPasswordKey(std::span<const std::uint8_t> bytes, unsigned vers
     return ReadU32(bytes, extension_header::kPasswordKey);
 }
 
-}  // namespace
-
-TableHeader ReadTableHeader(const TableFile& file)
+// The header as it claims to be; throws Failure where it is not a valid one.
+TableHeader ReadValidHeader(const TableFile& file)
 {
     if (file.Length() < fixed_header::kSize)
         Refuse(OW_ERR_CORRUPT_HEADER, "The file has " + std::to_string(file.Length())
@@ -187,6 +187,25 @@ TableHeader ReadTableHeader(const TableFile& file)
     std::copy(fixed.begin(), fixed.end(), bytes.begin());
     header.bytes = std::move(bytes);
     return header;
+}
+
+}  // namespace
+
+TableHeader ReadTableHeader(const TableFile& file)
+{
+    if (file.Length() == 0)
+        Refuse(OW_ERR_NOT_A_TABLE, "The file is empty.");
+    try {
+        return ReadValidHeader(file);
+    } catch (const Failure&) {
+        // Only a file that is no table is asked what else it is.
+        std::array<std::uint8_t, kForeignMagicSpan> start {};
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(file.Length(), start.size()));
+        file.ReadAt(0, std::span(start).first(length), ReadAhead::Never);
+        if (const std::optional<std::string> kind = ForeignFormat(std::span(start).first(length)))
+            Refuse(OW_ERR_NOT_A_TABLE, "The file is " + *kind + ", not a Paradox table.");
+        throw;
+    }
 }
 
 }  // namespace ordwell::engine

@@ -87,6 +87,9 @@ namespace faults {
 // Test seam for what a local disk never does: when set, the next Close()
 // closes the file and then reports this system error code.
 void FailNextClose(std::optional<int> code);
+// The same for what a full disk does: the next WriteAt writes nothing and
+// reports this system error code.
+void FailNextWrite(std::optional<int> code);
 }  // namespace faults
 
 }  // namespace ordwell::os

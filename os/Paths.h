@@ -34,6 +34,12 @@ std::size_t NameStart(std::string_view path);
 // for messages, never for opening.
 std::string FullPath(const std::string& path);
 
+// The path of the file that opening this path reaches, made absolute from the
+// current folder for messages. On POSIX its parts stay as given: after a
+// symbolic link ".." leads elsewhere than the text says. Windows itself takes
+// "." and ".." out as text, so there it is FullPath.
+std::string AbsolutePath(const std::string& path);
+
 // The folder of the running executable, ending in a separator; empty when
 // the system does not say where the executable lies (Linux without /proc).
 std::string ProgramFolder();

@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace ordwell::os {
 
@@ -22,5 +23,10 @@ std::optional<int> TerminalColumns(StandardStream stream);
 // comes in the system's ANSI code page: the bytes that the Paradox programs
 // which set table passwords got for the same keys.
 std::optional<std::string> ReadLineWithoutEcho(const std::string& prompt, std::ostream& terminal);
+
+// The bytes that ReadLineWithoutEcho gives for this text typed at it: UTF-8
+// on POSIX (as a UTF-8 terminal sends it), the ANSI code page on Windows.
+// Unpaired surrogates are left out.
+std::string TypedBytes(std::u16string_view text);
 
 }  // namespace ordwell::os

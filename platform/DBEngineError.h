@@ -29,10 +29,16 @@ std::string EngineStartFailureText(std::uint16_t errorCode);
 // failure's, then the context lines given.
 class EDBEngineStartError : public EDBEngineError {
 public:
-    explicit EDBEngineStartError(std::uint16_t errorCode, std::vector<std::string> context = {})
-        : EDBEngineError(errorCode, WithStartFailure(errorCode, std::move(context)))
+    // The library's paths that were tried, and, when one was there but would
+    // not load, the loader's reason; the context lines follow the message.
+    EDBEngineStartError(std::uint16_t errorCode, std::vector<std::string> lookedFor, std::string loaderReason,
+                        std::vector<std::string> context = {})
+        : EDBEngineError(errorCode, WithStartFailure(errorCode, std::move(context))), lookedFor_(std::move(lookedFor)),
+          loaderReason_(std::move(loaderReason))
     {
     }
+    const std::vector<std::string>& LookedFor() const noexcept { return lookedFor_; }
+    const std::string& LoaderReason() const noexcept { return loaderReason_; }
 
 private:
     static std::vector<std::string> WithStartFailure(std::uint16_t errorCode, std::vector<std::string> context)
@@ -40,6 +46,9 @@ private:
         context.insert(context.begin(), EngineStartFailureText(errorCode));
         return context;
     }
+
+    std::vector<std::string> lookedFor_;
+    std::string loaderReason_;
 };
 
 }  // namespace ordwell

@@ -13,40 +13,42 @@ namespace {
 constexpr std::uint16_t kCannotFindEngine = 0x2108;
 constexpr std::uint16_t kCannotLoadEngine = 0x2109;
 
-[[noreturn]] void StartFailed(std::uint16_t code)
-{
-    throw EDBEngineStartError(code);
-}
-
-std::unique_ptr<os::Library> LoadFromFirstFolder(const std::vector<std::string>& folders)
+std::unique_ptr<os::Library> LoadFromFirstFolder(const std::vector<std::string>& folders, std::string& loaded)
 {
     // The engine is looked for beside the program only: without the
     // program's own path there is no folder to trust.
     if (folders.empty())
-        throw EDBEngineStartError(kCannotFindEngine, {"The program's own folder could not be found."});
+        throw EDBEngineStartError(kCannotFindEngine, {}, {}, {"The program's own folder could not be found."});
+    std::vector<std::string> lookedFor;
     for (const std::string& folder : folders) {
+        const std::string path = folder + os::kPathSeparator + ORDWELL_ENGINE_LIBRARY;
         try {
-            return std::make_unique<os::Library>(folder + os::kPathSeparator + ORDWELL_ENGINE_LIBRARY);
+            auto library = std::make_unique<os::Library>(path);
+            loaded = path;
+            return library;
         } catch (const os::Error& error) {
             if (error.Kind() != os::ErrorKind::NotFound)
-                StartFailed(kCannotLoadEngine);
+                throw EDBEngineStartError(kCannotLoadEngine, {path}, error.what());
+            lookedFor.push_back(path);
         }
     }
-    StartFailed(kCannotFindEngine);
+    throw EDBEngineStartError(kCannotFindEngine, std::move(lookedFor), {});
 }
 
 }  // namespace
 
-EngineLibrary::EngineLibrary(const std::vector<std::string>& folders) : library_(LoadFromFirstFolder(folders))
+EngineLibrary::EngineLibrary(const std::vector<std::string>& folders)
 {
+    std::string path;
+    library_ = LoadFromFirstFolder(folders, path);
     using Entry = const OwEngineApi* (*)();
     const auto entry = reinterpret_cast<Entry>(library_->Symbol(ORDWELL_ENGINE_ENTRY));
     api_ = entry ? entry() : nullptr;
-    OwResult started = kCannotLoadEngine;
-    if (api_ && api_->abi == ORDWELL_ENGINE_ABI)
-        started = api_->startSession(&session_);
+    if (!api_ || api_->abi != ORDWELL_ENGINE_ABI)
+        throw EDBEngineStartError(kCannotLoadEngine, {path}, "it is not the engine of this version of Ordwell");
+    const OwResult started = api_->startSession(&session_);
     if (started != OW_OK)
-        StartFailed(started);
+        throw EDBEngineStartError(started, {}, {});
 }
 
 EngineLibrary::~EngineLibrary()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "os/Error.h"
+
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -34,9 +37,17 @@ public:
     using EStreamError::EStreamError;
 };
 
+// Says what the system refused, where it was the system.
 class EFOpenError : public EFileStreamError {
 public:
-    using EFileStreamError::EFileStreamError;
+    explicit EFOpenError(std::string message, std::optional<os::ErrorKind> refusal = std::nullopt)
+        : EFileStreamError(std::move(message)), refusal_(refusal)
+    {
+    }
+    std::optional<os::ErrorKind> Refusal() const noexcept { return refusal_; }
+
+private:
+    std::optional<os::ErrorKind> refusal_;
 };
 
 // The name leads to a folder, FIFO, socket or device instead of a file.

@@ -28,13 +28,13 @@ os::File Open(const os::PathAt& path, std::uint16_t mode, os::ExclusiveRules rul
         return os::File(path, exclusive ? os::Sharing::Exclusive : os::Sharing::DenyNone, rules);
     } catch (const os::Error& error) {
         if (error.Kind() == os::ErrorKind::NoLease)
-            throw EFOpenError(kNoLeaseRefusal);
+            throw EFOpenError(kNoLeaseRefusal, error.Kind());
         const std::string why =
             error.Kind() == os::ErrorKind::NetworkShare ? kNetworkShareRefusal : SystemErrorText(error);
         const std::string message = "Cannot open file \"" + ExpandFileName(path.path) + "\". " + why;
         if (error.Kind() == os::ErrorKind::NotRegularFile)
-            throw ENotRegularFileError(message);
-        throw EFOpenError(message);
+            throw ENotRegularFileError(message, error.Kind());
+        throw EFOpenError(message, error.Kind());
     }
 }
 
@@ -69,6 +69,7 @@ std::int32_t TFileStream::Read(void* buffer, std::int32_t count)
 
 std::int32_t TFileStream::Write(const void* buffer, std::int32_t count)
 {
+    writeFailure_.clear();
     if (count <= 0)
         return 0;
     try {
@@ -77,7 +78,8 @@ std::int32_t TFileStream::Write(const void* buffer, std::int32_t count)
             {static_cast<const std::uint8_t*>(buffer), static_cast<std::size_t>(count)});
         position_ += static_cast<std::int64_t>(written);
         return static_cast<std::int32_t>(written);
-    } catch (const os::Error&) {
+    } catch (const os::Error& error) {
+        writeFailure_ = SystemErrorText(error);
         return 0;
     }
 }

@@ -46,6 +46,9 @@ public:
     // A write is one call to the system, which may take fewer bytes.
     std::int32_t Read(void* buffer, std::int32_t count);
     std::int32_t Write(const void* buffer, std::int32_t count);
+    // The system's reason why the last write took no bytes; empty after one
+    // that took any.
+    const std::string& WriteFailure() const { return writeFailure_; }
     // Reads exactly count bytes or throws EReadError "Stream read error".
     void ReadBuffer(void* buffer, std::int32_t count);
 
@@ -57,6 +60,7 @@ public:
 private:
     os::File file_;
     std::int64_t position_ = 0;
+    std::string writeFailure_;
 };
 
 }  // namespace ordwell

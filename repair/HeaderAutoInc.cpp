@@ -63,8 +63,10 @@ bool HeaderAsChecked(TFileStream& stream, const std::vector<std::uint8_t>& check
 // either: put back what the short write changed.
 HeaderWrite UndoShortWrite(TFileStream& stream, const CounterBytes& original, std::int32_t written)
 {
-    const std::string stored =
+    std::string stored =
         "Only " + std::to_string(written) + " of " + std::to_string(kCounterSize) + " bytes could be written";
+    if (!stream.WriteFailure().empty())
+        stored += " (" + stream.WriteFailure() + ")";
     if (written == 0 || WriteAtCounter(stream, original.data(), written) == written)
         return Failed(DecodeCounter(original), stored + "; the counter is unchanged.");
     return Failed(DecodeCounter(original), stored + ", and the original bytes could not be put back.");

@@ -3,13 +3,36 @@
 #include "platform/DBEngineError.h"
 #include "platform/Exceptions.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace ordwell {
+
+// What kept a table from being examined or repaired, as far as it tells the
+// user what to do about it.
+enum class TableProblem {
+    Other,
+    Busy,           // another program holds it
+    Denied,         // no permission, or a read-only file or mount
+    NeedsPassword,  // encrypted, and no password given opens it
+    Damaged,        // it looks like a table, but its bytes are not a valid one
+    NotATable,      // plainly another kind of file, or empty
+    ReadFailed,     // the system could not read it
+};
 
 // A table that could not be examined or repaired: damaged, busy, refusing
 // every password given, gone. Other tables can still be examined.
 class ETableFailed : public Exception {
 public:
-    using Exception::Exception;
+    explicit ETableFailed(std::string message, TableProblem problem = TableProblem::Other)
+        : Exception(std::move(message)), problem_(problem)
+    {
+    }
+    TableProblem Problem() const noexcept { return problem_; }
+
+private:
+    TableProblem problem_;
 };
 
 // The table's name led to another file between the header read and the
@@ -19,11 +42,26 @@ public:
     ETableReplaced() : ETableFailed("The name now leads to another file than the one whose counter was read.") {}
 };
 
-// Nothing can be examined: the engine could not be started. Ends a run.
+// Nothing can be examined: the engine could not be started. Ends a run. The
+// message is the start failure's; the files looked for are beside it.
 class EEnvironmentFailed : public Exception {
 public:
-    using Exception::Exception;
+    EEnvironmentFailed(std::string message, std::vector<std::string> lookedFor, std::string loaderReason)
+        : Exception(std::move(message)), lookedFor_(std::move(lookedFor)), loaderReason_(std::move(loaderReason))
+    {
+    }
+    const std::vector<std::string>& LookedFor() const noexcept { return lookedFor_; }
+    const std::string& LoaderReason() const noexcept { return loaderReason_; }
+
+private:
+    std::vector<std::string> lookedFor_;
+    std::string loaderReason_;
 };
+
+// The kind of problem an engine's refusal stands for.
+TableProblem ProblemOf(std::uint16_t engineCode);
+// The same for a system's refusal.
+TableProblem ProblemOf(os::ErrorKind refusal);
 
 // Runs one step on one table and sorts what it throws: an engine that cannot
 // start is the environment's failure, every other failure of the platform is
@@ -34,9 +72,13 @@ auto OnOneTable(Step step)
     try {
         return step();
     } catch (const EDBEngineStartError& failure) {
-        throw EEnvironmentFailed(failure.Message());
+        throw EEnvironmentFailed(failure.Message(), failure.LookedFor(), failure.LoaderReason());
     } catch (const ETableFailed&) {
         throw;
+    } catch (const EDBEngineError& failure) {
+        throw ETableFailed(failure.Message(), ProblemOf(failure.ErrorCode()));
+    } catch (const EFOpenError& failure) {
+        throw ETableFailed(failure.Message(), failure.Refusal() ? ProblemOf(*failure.Refusal()) : TableProblem::Other);
     } catch (const Exception& failure) {
         throw ETableFailed(failure.Message());
     }

@@ -13,6 +13,7 @@ namespace ordwell::os {
 namespace {
 
 std::optional<int> closeFailure;
+std::optional<int> writeFailure;
 
 int Fd(std::intptr_t handle)
 {
@@ -151,6 +152,11 @@ std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) con
 
 std::size_t File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
 {
+    if (writeFailure) {
+        const int injected = *writeFailure;
+        writeFailure.reset();
+        throw posix::ErrnoError(injected);
+    }
     const ssize_t written = posix::RetryOnInterrupt(
         [&] { return ::pwrite(Fd(handle_), bytes.data(), bytes.size(), static_cast<off_t>(offset)); });
     if (written < 0)
@@ -192,6 +198,11 @@ void File::Close()
 void faults::FailNextClose(std::optional<int> code)
 {
     closeFailure = code;
+}
+
+void faults::FailNextWrite(std::optional<int> code)
+{
+    writeFailure = code;
 }
 
 }  // namespace ordwell::os

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 namespace ordwell::os::posix {
 namespace {
@@ -263,21 +264,51 @@ private:
 
 }  // namespace
 
-bool AnotherOpenVisible(int ownFd)
+namespace {
+
+// Calls found(pid) for each process seen holding the file, until it returns
+// true.
+template <typename Found>
+void ForEachHolder(int ownFd, Found found)
 {
     Scan scan(ownFd);
     // Without /proc nobody can be seen; only the locks have spoken.
     if (!scan.Possible())
-        return false;
+        return;
     const std::string self = std::to_string(::getpid());
     const Listing proc(::opendir("/proc"));
     if (!proc)
-        return false;
+        return;
     while (const dirent* entry = ::readdir(proc.get())) {
-        if (ParseNumber<int>(entry->d_name) && scan.ProcessHoldsFile(entry->d_name, self == entry->d_name))
-            return true;
+        if (ParseNumber<int>(entry->d_name) && scan.ProcessHoldsFile(entry->d_name, self == entry->d_name)
+            && found(entry->d_name))
+            return;
     }
-    return false;
+}
+
+}  // namespace
+
+bool AnotherOpenVisible(int ownFd)
+{
+    bool seen = false;
+    ForEachHolder(ownFd, [&](const char*) { return seen = true; });
+    return seen;
+}
+
+std::vector<Holder> OtherHolders(int ownFd)
+{
+    const std::string self = std::to_string(::getpid());
+    std::vector<Holder> holders;
+    ForEachHolder(ownFd, [&](const char* pid) {
+        if (pid != self) {
+            std::string command = ReadText(AT_FDCWD, ("/proc/" + std::string(pid) + "/comm").c_str());
+            if (command.ends_with('\n'))
+                command.pop_back();
+            holders.push_back({*ParseNumber<int>(pid), std::move(command)});
+        }
+        return false;
+    });
+    return holders;
 }
 
 }  // namespace ordwell::os::posix

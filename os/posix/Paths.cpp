@@ -13,6 +13,13 @@ std::string FullPath(const std::string& path)
     return absolute.lexically_normal().native();
 }
 
+std::string AbsolutePath(const std::string& path)
+{
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+    return absolute.empty() ? path : absolute.native();
+}
+
 std::string ProgramFolder()
 {
     std::error_code unknown;

@@ -14,6 +14,7 @@ namespace ordwell::os {
 namespace {
 
 std::optional<int> closeFailure;
+std::optional<int> writeFailure;
 
 HANDLE Handle(std::intptr_t handle)
 {
@@ -182,6 +183,11 @@ std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) con
 
 std::size_t File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
 {
+    if (writeFailure) {
+        const int injected = *writeFailure;
+        writeFailure.reset();
+        throw win32::SystemError(static_cast<DWORD>(injected));
+    }
     OVERLAPPED at = At(offset);
     DWORD written = 0;
     if (!WriteFile(Handle(handle_), bytes.data(), OneCall(bytes.size()), &written, &at))
@@ -214,6 +220,11 @@ void File::Close()
 void faults::FailNextClose(std::optional<int> code)
 {
     closeFailure = code;
+}
+
+void faults::FailNextWrite(std::optional<int> code)
+{
+    writeFailure = code;
 }
 
 }  // namespace ordwell::os

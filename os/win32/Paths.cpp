@@ -27,6 +27,11 @@ std::string FullPath(const std::string& path)
     }
 }
 
+std::string AbsolutePath(const std::string& path)
+{
+    return FullPath(path);
+}
+
 std::string ProgramFolder()
 {
     std::wstring program(MAX_PATH, L'\0');

@@ -156,4 +156,21 @@ std::optional<std::string> ReadLineWithoutEcho(const std::string& prompt, std::o
     return win32::InAnsiCodePage(*line);
 }
 
+std::string TypedBytes(std::u16string_view text)
+{
+    std::wstring wide;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        const bool high = c >= 0xD800 && c <= 0xDBFF;
+        const bool paired = high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        if (paired) {
+            wide += static_cast<wchar_t>(c);
+            wide += static_cast<wchar_t>(text[++i]);
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            wide += static_cast<wchar_t>(c);
+        }
+    }
+    return win32::InAnsiCodePage(wide);
+}
+
 }  // namespace ordwell::os

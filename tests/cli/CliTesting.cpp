@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <fstream>
 #include <iostream>
 #include <linux/capability.h>
 #include <stdexcept>
@@ -159,6 +161,14 @@ nlohmann::json LineOf(const std::vector<nlohmann::json>& lines, const std::strin
             return line;
     }
     throw std::runtime_error("the report has no line for " + path);
+}
+
+std::string OwnCommand()
+{
+    std::ifstream comm("/proc/self/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
 }
 
 }  // namespace ordwell::test

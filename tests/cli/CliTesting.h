@@ -61,4 +61,8 @@ nlohmann::json LineOf(const std::vector<nlohmann::json>& lines, const std::strin
 // Bytes from base64, as a reader of the report would decode them.
 std::string FromBase64(const std::string& text);
 
+// What the kernel calls this test program (and the processes it forks to hold
+// files), as /proc shows it.
+std::string OwnCommand();
+
 }  // namespace ordwell::test

@@ -85,9 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"repair", "<folder>"},
                   8,
                   "0 tables\\.\nStopped: An error occurred while attempting to initialize the Borland Database Engine "
-                  "\\(error \\$2108\\)\n",
+                  "\\(error \\$2108\\); the engine was looked for as [^\n]*: install Ordwell again, or put the "
+                  "engine there\n",
                   "ordwell-cli: An error occurred while attempting to initialize the Borland Database Engine "
-                  "\\(error \\$2108\\)\n",
+                  "\\(error \\$2108\\); the engine was looked for as [^\n]*: install Ordwell again, or put the "
+                  "engine there\n",
                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -105,7 +105,7 @@ TEST_P(CorpusTable, CheckReportsTheManifestsValuesAndChangesNoByte)
 
     const test::CliRun check = Run("check");
 
-    EXPECT_EQ(check.exitCode, !e.paradox || e.stale || e.index == "missing" ? 4 : 0) << check.err;
+    EXPECT_EQ(check.exitCode, e.stale || e.index == "missing" ? 4 : 0) << check.err;
     EXPECT_EQ(test::TakeSnapshot(folder_.Path()), before);
     const std::vector<json> lines = test::JsonLines(check.out);
     ASSERT_EQ(lines.size(), 2u) << check.out;
@@ -114,7 +114,7 @@ TEST_P(CorpusTable, CheckReportsTheManifestsValuesAndChangesNoByte)
     EXPECT_EQ(lines[1]["type"], "summary");
     EXPECT_EQ(lines[1]["exit_code"], check.exitCode);
     if (!e.paradox) {
-        EXPECT_EQ(line["result"], "error");
+        EXPECT_EQ(line["result"], "not-paradox");
         EXPECT_TRUE(line["message"].get<std::string>().starts_with("Unknown table type.")) << line;
         return;
     }
@@ -141,7 +141,7 @@ TEST_P(CorpusTable, RepairChangesOnlyTheCounterOfAStaleTable)
 
     const test::CliRun repair = Run("repair");
 
-    EXPECT_EQ(repair.exitCode, !e.paradox ? 4 : (e.stale ? 1 : 0) | (e.index == "missing" ? 4 : 0)) << repair.err;
+    EXPECT_EQ(repair.exitCode, (e.stale ? 1 : 0) | (e.index == "missing" ? 4 : 0)) << repair.err;
     const std::map<std::string, std::int32_t> written =
         e.stale ? std::map<std::string, std::int32_t> {{name_, e.compared}} : std::map<std::string, std::int32_t> {};
     EXPECT_EQ(test::TakeSnapshot(folder_.Path()), test::WithCounters(before, written));
@@ -152,9 +152,7 @@ TEST_P(CorpusTable, RepairChangesOnlyTheCounterOfAStaleTable)
         EXPECT_EQ(lines[0]["counter"], e.counter);
         EXPECT_EQ(lines[0]["new"], e.compared);
     }
-    if (e.paradox) {
-        EXPECT_EQ(Run("check").exitCode, e.index == "missing" ? 4 : 0) << "after the repair";
-    }
+    EXPECT_EQ(Run("check").exitCode, e.index == "missing" ? 4 : 0) << "after the repair";
 }
 
 std::string TestName(const CorpusCase& c)

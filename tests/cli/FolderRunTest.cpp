@@ -83,7 +83,7 @@ TEST_P(TroubledFolder, ReportsEveryTableAndGoesOn)
 
 const std::map<std::string, std::string> kChecked {
     {"stale.db", "needs-repair"}, {"stale-held.db", "needs-repair"}, {"locked.db", "error"}, {"right.db", "ok"},
-    {"country.db", "error"},      {"short.db", "error"},             {"encrypted.db", "error"}};
+    {"country.db", "not-paradox"}, {"short.db", "error"},            {"encrypted.db", "needs-password"}};
 
 std::map<std::string, std::string> With(std::map<std::string, std::string> results,
                                         const std::map<std::string, std::string>& changes)
@@ -113,8 +113,8 @@ TEST(TroubledTable, SaysWhatTheEngineSaid)
 
     EXPECT_EQ(run.exitCode, 4);
     EXPECT_EQ(run.out, folder.File("short.db") + ": error: Corrupt table/index header.; File: " + folder.File("short.db")
-                           + "; The file has 40 bytes; a table header has at least 88.\n"
-                           + "1 table: 1 could not be read.\n");
+                           + "; The file has 40 bytes; a table header has at least 88.; restore it from a backup, "
+                           + "or rebuild it with your Paradox application\n" + "1 table: 1 could not be read.\n");
 }
 
 }  // namespace

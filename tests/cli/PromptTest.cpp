@@ -99,7 +99,9 @@ TEST_F(Prompt, AsksWithoutEchoUntilThePasswordIsRightAndNeverShowsIt)
                                                 + folder_.File("encrypted.db") + " " + kPromptEnd));
     EXPECT_FALSE(Echoes());
     Type(std::string(kWrongPassword) + "\n");
-    EXPECT_TRUE(ReadUntil(kPromptEnd).ends_with(kPromptEnd));
+    EXPECT_TRUE(ReadUntil(kPromptEnd).ends_with("\r\nWrong password for " + folder_.File("encrypted.db")
+                                                + "\r\nPassword for " + folder_.File("encrypted.db") + " "
+                                                + kPromptEnd));
     EXPECT_FALSE(Echoes());
     Type("123\n");
     const std::string rest = ReadUntil("");
@@ -110,6 +112,36 @@ TEST_F(Prompt, AsksWithoutEchoUntilThePasswordIsRightAndNeverShowsIt)
     EXPECT_EQ(screen_.find(kWrongPassword), std::string::npos);
     EXPECT_EQ(screen_.find(": 123"), std::string::npos);
     EXPECT_TRUE(Echoes());
+}
+
+// Asked three times at most; the table is then left for its password.
+TEST_F(Prompt, ThreeWrongPasswordsLeaveTheTableNeedingOne)
+{
+    const std::string wrong = "Wrong password for " + folder_.File("encrypted.db") + "\r\n";
+    for (int asked = 0; asked < 3; ++asked) {
+        const std::string told = ReadUntil(kPromptEnd);
+        EXPECT_EQ(told.find(wrong) != std::string::npos, asked > 0) << told;
+        Type(std::string(kWrongPassword) + "\n");
+    }
+    const std::string rest = ReadUntil("");
+
+    EXPECT_EQ(ExitCode(), 4);
+    EXPECT_TRUE(rest.starts_with("\r\n" + wrong)) << rest;
+    EXPECT_NE(rest.find(folder_.File("encrypted.db") + ": needs a password: Insufficient table rights"), std::string::npos)
+        << rest;
+    EXPECT_EQ(rest.find("Password for"), std::string::npos) << rest;
+    EXPECT_EQ(screen_.find(kWrongPassword), std::string::npos);
+}
+
+TEST_F(Prompt, AnEmptyAnswerSkipsTheTable)
+{
+    ReadUntil(kPromptEnd);
+    Type("\n");
+    const std::string rest = ReadUntil("");
+
+    EXPECT_EQ(ExitCode(), 4);
+    EXPECT_NE(rest.find(folder_.File("encrypted.db") + ": needs a password: "), std::string::npos) << rest;
+    EXPECT_EQ(rest.find("Wrong password"), std::string::npos) << rest;
 }
 
 TEST_F(Prompt, CtrlCGivesUpTheTableAndEndsTheRunWithEchoBack)

@@ -88,6 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
                               {"--recursive", "--follow"},
                               {"/A.DB ok", "/b.db ok", "/link.db ok", "/a-link/s.db ok", "/a-link/deeper/d.db ok",
                                "/locked error"},
+                              4},
+                    // By name in any folder, or by the path below the tree,
+                    // in either case; an excluded folder is not entered.
+                    WalkCase {"Excluding",
+                              {"-r", "--exclude", "B.DB", "--exclude", "locked", "--exclude", "SUB/deeper"},
+                              {"/A.DB ok", "/link.db ok", "/sub/s.db ok"},
+                              0},
+                    WalkCase {"ExcludingByPattern",
+                              {"-r", "--exclude=*/?.db", "--exclude", "[!a-b]*.db"},
+                              {"/A.DB ok", "/b.db ok", "/locked error"},
                               4}),
     [](const auto& info) { return std::string(info.param.name); });
 

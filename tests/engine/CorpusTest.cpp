@@ -20,7 +20,7 @@ TEST_P(Corpus, GivesTheManifestsLastAutoInc)
 
     if (!t.paradox) {
         EXPECT_EQ(test::RefusalOf([&] { test::LastAutoInc(table, path); }),
-                  test::TableRefusal(OW_ERR_UNKNOWN_TABLE_TYPE, path, "File type 116 is not a Paradox file type."));
+                  test::TableRefusal(OW_ERR_NOT_A_TABLE, path, "The file is an SQLite database, not a Paradox table."));
         return;
     }
 

@@ -55,5 +55,26 @@ std::vector<PathCase> PathCases()
 INSTANTIATE_TEST_SUITE_P(Table, TablePath, testing::ValuesIn(PathCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32
+// ".." after a symbolic link leads to the link's target's parent, not back to
+// the folder that holds the link: the message names the path as given, which
+// reaches the file that was read. (Windows takes ".." out of a path as text
+// itself, so there the text's form is the file read.)
+TEST(TablePathShown, IsTheFileReadThroughALink)
+{
+    test::ScratchDir dir;
+    std::filesystem::create_directories(dir.Path() / "real" / "sub");
+    std::filesystem::create_directory_symlink(dir.Path() / "real" / "sub", dir.Path() / "link");
+    test::WriteAll(dir.File("real/x.db"), test::Pattern(40));
+    const std::string path = dir.File("link/../x.db");
+    Session session({test::BuiltEngineFolder()});
+    TTable table(session);
+    table.SetTableName(path);
+
+    EXPECT_EQ(test::RefusalOf([&] { table.SetActive(true); }),
+              test::TableRefusal(OW_ERR_CORRUPT_HEADER, path, "The file has 40 bytes; a table header has at least 88."));
+}
+#endif
+
 }  // namespace
 }  // namespace ordwell

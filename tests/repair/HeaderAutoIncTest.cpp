@@ -1,6 +1,7 @@
 #include "format/ParadoxLayout.h"
 #include "platform/Exceptions.h"
 #include "platform/FileStream.h"
+#include "os/File.h"
 #include "repair/HeaderAutoInc.h"
 #include "tests/support/HeldFile.h"
 #include "tests/support/SystemText.h"
@@ -141,6 +142,23 @@ TEST(HeaderAutoInc, AFileTooShortForTheCounterIsNotWritten)
     EXPECT_EQ(write.result, HeaderWriteResult::Failed);
     EXPECT_EQ(write.failure, "The file no longer holds a counter.");
     EXPECT_EQ(test::ReadAll(path), test::Pattern(40));
+}
+
+// A disk that takes nothing says so in the failure, beside the count.
+TEST(HeaderAutoInc, AWriteTheSystemRefusesSaysWhy)
+{
+    test::ScratchDir dir;
+    const std::string path = dir.File("t.db");
+    test::WriteAll(path, FileWithCounter({5, 0, 0, 0}));
+    os::faults::FailNextWrite(test::SystemCode(test::SystemRefusal::DiskFull));
+
+    const HeaderWrite write = WriteHeaderAutoInc(path, 9, CheckedNow(path));
+
+    os::faults::FailNextWrite(std::nullopt);
+    EXPECT_EQ(write.result, HeaderWriteResult::Failed);
+    EXPECT_EQ(write.failure, "Only 0 of 4 bytes could be written ("
+                                 + test::SystemText(test::SystemRefusal::DiskFull) + "); the counter is unchanged.");
+    EXPECT_EQ(test::ReadAll(path), FileWithCounter({5, 0, 0, 0}));
 }
 
 TEST(HeaderAutoInc, AReadOnlyFileCanBeReadButNotWritten)

@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FailureMidScan,
     testing::Values(FailureCase {"NotAParadoxTable", Failing::NotAParadoxTable, "country.db",
                                  "Unknown table type.\nFile: <folder>/country.db\n"
-                                 "File type 116 is not a Paradox file type."},
+                                 "The file is an SQLite database, not a Paradox table."},
                     FailureCase {"TooShortForTheCounter", Failing::TooShortForTheCounter, "short.db",
                                  "Stream read error"},
                     FailureCase {"HeldOpenWhileNeedingRepair", Failing::HeldOpenWhileNeedingRepair,

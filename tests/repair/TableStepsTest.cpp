@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                          test::CopyFile(test::CorpusDir() / "sqlite-named-db" / "country.db", dir.File("table.db"));
                      },
                      false, kHighest, false,
-                     "Unknown table type.\nFile: <path>\nFile type 116 is not a Paradox file type."},
+                     "Unknown table type.\nFile: <path>\nThe file is an SQLite database, not a Paradox table."},
         FailureCase {"TooShortForTheHeaderReader",
                      [](const test::ScratchDir& dir) { test::WriteAll(dir.File("table.db"), test::Pattern(40)); },
                      false, kWindow, false, "Stream read error"},

@@ -30,11 +30,12 @@ runs=(
     "5 repair --format text -r --password-file $passwords $tables"
     "5 repair --format json -r --password-file $passwords $tables"
     "5 repair --format tsv -r --password-file $passwords $tables"
+    "4 check -r --exclude Daterate* --exclude */relatorio.db --password-file $passwords $tables"
     "8 check $tables/nothing-here $tables"
     "4 check --problems-only -r --password-file $passwords $tables"
     "4 check --format json -r --password-file $passwords -"
     "4 check --format json -r --password-file $passwords -0 -"
-    "1 repair -r --password-file $passwords --log changes.log $tables"
+    "5 repair -r --password-file $passwords --log changes.log $tables"
 )
 
 scratch=$(mktemp -d)

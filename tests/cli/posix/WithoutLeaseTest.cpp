@@ -92,10 +92,18 @@ TEST_P(CannotLease, WritesOnlyWhenToldToLookAndTheLookFindsNobody)
     EXPECT_EQ(run.exitCode, repaired ? 1 : 4) << run.err;
     const nlohmann::json line = test::LineOf(test::JsonLines(run.out), table);
     EXPECT_EQ(line["result"], c.result);
-    const std::string message = c.message == std::string(kBusy)
-                                    ? "Cannot open file \"" + table + "\". Device or resource busy"
-                                    : c.message;
-    EXPECT_EQ(line["message"].is_null() ? "" : line["message"].get<std::string>(), message);
+    const std::string message = line["message"].is_null() ? "" : line["message"].get<std::string>();
+    if (c.message == std::string(kBusy)) {
+        // The holder, in whatever user or namespace, is seen through /proc.
+        EXPECT_TRUE(message.starts_with("Cannot open file \"" + table + "\". Device or resource busy\nheld by pid "))
+            << message;
+        EXPECT_TRUE(message.ends_with(" (" + test::OwnCommand()
+                                      + "): close the programs that use the table, here or on other computers, then "
+                                        "run again"))
+            << message;
+    } else {
+        EXPECT_EQ(message, c.message);
+    }
     EXPECT_EQ(test::TakeSnapshot(folder.Path()), repaired ? test::WithCounters(before, {{kTable, 3988}}) : before);
 }
 

@@ -158,7 +158,7 @@ TEST_F(Prompt, AsksWithoutEchoUntilThePasswordIsRightAndNeverShowsIt)
     EXPECT_EQ(ReadUntil(kPromptEnd), "Password for " + table_ + " " + kPromptEnd);
     EXPECT_FALSE(Echoes());
     Type(std::string(kWrongPassword) + "\r");
-    EXPECT_EQ(ReadUntil(kPromptEnd), "\nPassword for " + table_ + " " + kPromptEnd);
+    EXPECT_EQ(ReadUntil(kPromptEnd), "\nWrong password for " + table_ + "\nPassword for " + table_ + " " + kPromptEnd);
     EXPECT_FALSE(Echoes());
     Type("123\r");
     const std::string rest = ReadUntil("");

@@ -12,8 +12,19 @@ std::string SystemText(SystemRefusal refusal)
     switch (refusal) {
     case SystemRefusal::NoSuchFile: return SystemText(ERROR_FILE_NOT_FOUND);
     case SystemRefusal::Busy: return SystemText(ERROR_SHARING_VIOLATION);
+    case SystemRefusal::DiskFull: return SystemText(ERROR_DISK_FULL);
     }
     return {};
+}
+
+int SystemCode(SystemRefusal refusal)
+{
+    switch (refusal) {
+    case SystemRefusal::NoSuchFile: return ERROR_FILE_NOT_FOUND;
+    case SystemRefusal::Busy: return ERROR_SHARING_VIOLATION;
+    case SystemRefusal::DiskFull: break;
+    }
+    return ERROR_DISK_FULL;
 }
 
 // Asked of the system directly, in the user's language, so that the

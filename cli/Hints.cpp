@@ -1,0 +1,78 @@
+#include "cli/Hints.h"
+
+namespace ordwell::cli {
+namespace {
+
+std::string Holders(const std::vector<os::Holder>& holders)
+{
+    std::string text = "held by";
+    const char* separator = " ";
+    for (const os::Holder& holder : holders) {
+        text += separator + std::string("pid ") + std::to_string(holder.pid);
+        if (!holder.command.empty())
+            text += " (" + holder.command + ")";
+        separator = ", ";
+    }
+    return text + ": ";
+}
+
+// "a", "a and b", "a, b and c"
+std::string Listed(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == items.size() ? " and " : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string HintFor(TableProblem problem, Command command, const std::vector<os::Holder>& holders)
+{
+    switch (problem) {
+    case TableProblem::Busy:
+        return (holders.empty() ? std::string() : Holders(holders))
+               + "close the programs that use the table, here or on other computers, then run again";
+    case TableProblem::Denied:
+        return command == Command::Repair
+                   ? "let this user write the file, or remount its file system read-write, then run again"
+                   : "let this user read the file and enter its folder, then run again";
+    case TableProblem::NeedsPassword:
+        return "give its password with --password-file, or run on a terminal to be asked for it";
+    case TableProblem::Damaged: return "restore it from a backup, or rebuild it with your Paradox application";
+    case TableProblem::ReadFailed: return "check the disk or the share it lies on, then run again";
+    case TableProblem::NotATable:
+    case TableProblem::Other: break;
+    }
+    return {};
+}
+
+std::string FolderHint(os::ErrorKind refusal)
+{
+    if (refusal == os::ErrorKind::Denied)
+        return "let this user read and enter the folder, or leave it out with --exclude";
+    return {};
+}
+
+std::string EngineHint(const EEnvironmentFailed& failure)
+{
+    if (!failure.LoaderReason().empty())
+        return Listed(failure.LookedFor()) + " would not load (" + failure.LoaderReason()
+               + "): install Ordwell again";
+    if (failure.LookedFor().empty())
+        return {};
+    return "the engine was looked for as " + Listed(failure.LookedFor())
+           + ": install Ordwell again, or put the engine there";
+}
+
+std::string WithHint(const std::string& message, const std::string& hint)
+{
+    if (hint.empty())
+        return message;
+    return message.empty() ? hint : message + "\n" + hint;
+}
+
+}  // namespace ordwell::cli

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "cli/Arguments.h"
+#include "os/Error.h"
+#include "os/FileHolders.h"
+#include "repair/TableFailure.h"
+
+#include <string>
+#include <vector>
+
+// What the user can do about a failure: one line, which the report puts after
+// the system's or the engine's own text.
+namespace ordwell::cli {
+
+// Empty where there is nothing to say beyond the failure's own text.
+// holders: the processes seen holding a busy table.
+std::string HintFor(TableProblem problem, Command command, const std::vector<os::Holder>& holders);
+
+// For a folder that could not be listed.
+std::string FolderHint(os::ErrorKind refusal);
+
+// For an engine that could not be started: the files looked for, and why the
+// one found would not load.
+std::string EngineHint(const EEnvironmentFailed& failure);
+
+// The failure's text with the hint as its last line, when there is one.
+std::string WithHint(const std::string& message, const std::string& hint);
+
+}  // namespace ordwell::cli
