@@ -17,11 +17,6 @@ namespace {
 
 constexpr std::uint32_t kBlockHeaderSize = paradox::block_header::kSize;
 
-struct BlockLinks {
-    std::uint16_t next;
-    std::int16_t fill;  // offset of the last record from the records' start; negative: none
-};
-
 }  // namespace
 
 DataBlocks::DataBlocks(const TableFile& file, const BlockLayout& layout)
@@ -87,6 +82,21 @@ void DataBlocks::Read(std::uint16_t block, std::uint32_t offset, std::span<std::
 void ForEachBlockWithRecords(const DataBlocks& blocks, const TableHeader& header,
                              const std::function<void(const BlockRecords&)>& visit)
 {
+    FollowChain(blocks, header, [&](std::uint16_t block) { return ReadLinks(blocks, block); }, visit);
+}
+
+BlockLinks ReadLinks(const DataBlocks& blocks, std::uint16_t block)
+{
+    std::array<std::uint8_t, kBlockHeaderSize> bytes {};
+    blocks.Read(block, 0, bytes);
+    return {paradox::ReadU16(bytes, paradox::block_header::kNext),
+            paradox::ReadS16(bytes, paradox::block_header::kLastRecord)};
+}
+
+void FollowChain(const DataBlocks& blocks, const TableHeader& header,
+                 const std::function<BlockLinks(std::uint16_t)>& linksOf,
+                 const std::function<void(const BlockRecords&)>& visit)
+{
     const std::uint64_t count = blocks.Count();
     // Block numbers have 16 bits, which bounds the map however long the file.
     std::vector<bool> visited(std::min<std::uint64_t>(count, std::numeric_limits<std::uint16_t>::max()) + 1);
@@ -105,10 +115,7 @@ void ForEachBlockWithRecords(const DataBlocks& blocks, const TableHeader& header
             refuse(" comes earlier in the chain: the chain loops.");
         visited[block] = true;
 
-        std::array<std::uint8_t, kBlockHeaderSize> bytes {};
-        blocks.Read(block, 0, bytes);
-        const BlockLinks links {paradox::ReadU16(bytes, paradox::block_header::kNext),
-                                paradox::ReadS16(bytes, paradox::block_header::kLastRecord)};
+        const BlockLinks links = linksOf(block);
         const std::optional<std::uint32_t> records = RecordsInBlock(links.fill, header.recordSize, header.blockSize);
         if (!records)
             throw Failure(OW_ERR_CORRUPT_FILE, "Block " + std::to_string(block) + " puts its last record at byte "
