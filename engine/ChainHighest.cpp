@@ -19,7 +19,7 @@ constexpr std::uint32_t kPassRead = 256 * 1024;
 constexpr std::uint64_t kCloseBehind = 64 * 1024;
 // What a jump of a walk in chain order costs (two system calls, or a seek
 // of the disk when cold), in bytes that a pass in file order reads instead.
-constexpr std::uint64_t kJumpCost = 512 * 1024;
+constexpr std::uint64_t kJumpCost = 2 * 1024 * 1024;
 
 struct TooScattered {};
 
