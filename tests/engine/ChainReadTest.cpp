@@ -91,6 +91,7 @@ TEST_P(ChainReadCorpus, BothWaysAgreeOnEveryIntegerField)
     }
 }
 
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ChainReadCorpus);
 INSTANTIATE_TEST_SUITE_P(Corpus, ChainReadCorpus, testing::ValuesIn(ManifestTables()),
                          [](const auto& info) { return TestName(info.param.path); });
 
