@@ -213,6 +213,7 @@ const std::vector<Case>& Cases()
         HighestCase("highest_chain_warm", "highest, chain order, warm", Layout::ChainOrder, false),
         HighestCase("highest_chain_cold", "highest, chain order, cold", Layout::ChainOrder, true),
         HighestCase("highest_scattered_warm", "highest, scattered, warm", Layout::Scattered, false),
+        HighestCase("highest_scattered_cold", "highest, scattered, cold", Layout::Scattered, true),
         // The machine is crowded only from here on: benchmarks run in this order.
         RepairCase("repair", "repair, lease", false, true, kStaleTables),
         RepairCase("repair_proc", "repair, /proc look", false, false, kStaleTables),

@@ -1,5 +1,6 @@
 #include "engine/Cursor.h"
 
+#include "engine/ChainHighest.h"
 #include "engine/DataBlocks.h"
 #include "engine/Failure.h"
 #include "engine/Passwords.h"
@@ -65,25 +66,20 @@ std::int32_t Cursor::ReadInteger(std::size_t field) const
     return DecodeInteger(std::span(record_).subspan(layout.offset, layout.size));
 }
 
-std::int32_t Cursor::HighestInteger(std::size_t field) const
+std::int32_t Cursor::HighestInteger(std::size_t field)
 {
     const FieldLayout& layout = IntegerField(field);
     const DataBlocks blocks(file_, header_);
-    std::optional<std::int32_t> highest;
-    // A block's records are read in one piece: an encrypted block is then
-    // deciphered once, not once per record. At most one block long. The
-    // chain goes on from the next block's header, wherever that lies, so
-    // nothing is read ahead of the records.
-    std::vector<std::uint8_t> records;
-    ForEachBlockWithRecords(blocks, header_, [&](const BlockRecords& place) {
-        records.resize(std::size_t {place.count} * header_.recordSize);
-        blocks.Read(place.block, place.offset, records, ReadAhead::Never);
-        for (std::size_t at = layout.offset; at < records.size(); at += header_.recordSize) {
-            const std::int32_t value = DecodeInteger(std::span(records).subspan(at, layout.size));
-            highest = highest ? std::max(*highest, value) : value;
-        }
-    });
-    return highest.value_or(0);
+    const std::uint64_t allowed = JumpsWorthAPass(blocks);
+    if (chain_ && JumpsOf(*chain_, blocks) <= allowed)
+        return HighestOfChain(blocks, header_, layout, *chain_).value_or(0);
+    // A chain in file order, or one that visits few blocks, is read where it
+    // lies; one that jumps about a large file costs less read front to back.
+    ChainHighest walked = chain_ ? WalkForHighest(blocks, header_, layout, ChainRead::FileOrder)
+                                 : WalkForHighestTheCheaperWay(blocks, header_, layout, allowed);
+    if (!chain_)
+        chain_ = std::move(walked.chain);
+    return walked.highest.value_or(0);
 }
 
 }  // namespace ordwell::engine

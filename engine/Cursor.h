@@ -37,8 +37,9 @@ public:
     std::int32_t ReadInteger(std::size_t field) const;
     // The highest value of an integer field over every record of the chain, a
     // blank counting 0; 0 when the table holds no record. Leaves the current
-    // record as it was. Throws Failure as MoveToLast and ReadInteger do.
-    std::int32_t HighestInteger(std::size_t field) const;
+    // record as it was; walks the chain for MoveToLast too when it has not
+    // been. Throws Failure as MoveToLast and ReadInteger do.
+    std::int32_t HighestInteger(std::size_t field);
     // The table's primary index, the file of this name in the table's folder
     // (null: none), held
     // against the chain as the last walk found it. Throws Failure for a table

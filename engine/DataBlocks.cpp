@@ -17,63 +17,6 @@ namespace {
 
 constexpr std::uint32_t kBlockHeaderSize = paradox::block_header::kSize;
 
-struct BlockLinks {
-    std::uint16_t next;
-    std::int16_t fill;  // offset of the last record from the records' start; negative: none
-};
-
-// The walk of ForEachBlockWithRecords. With keyBytes, each block's header is
-// read together with the keyBytes after it where the file holds them, which
-// it does for a block that holds records (a key is no longer than a record),
-// and the visitor is given them as its first record's key: one read a block,
-// not two, when the chain's first keys are wanted too.
-template <typename Visit>
-void WalkBlocks(const DataBlocks& blocks, const TableHeader& header, std::size_t keyBytes, Visit&& visit)
-{
-    const std::uint64_t count = blocks.Count();
-    // Block numbers have 16 bits, which bounds the map however long the file.
-    std::vector<bool> visited(std::min<std::uint64_t>(count, std::numeric_limits<std::uint16_t>::max()) + 1);
-    std::vector<std::uint8_t> bytes(kBlockHeaderSize + keyBytes);
-
-    std::uint16_t previous = 0;
-    for (std::uint16_t block = header.firstBlock; block != 0;) {
-        const auto refuse = [&](const std::string& why) {
-            const std::string where = previous == 0 ? "The first block " + std::to_string(block)
-                                                    : "Block " + std::to_string(previous) + " links to block "
-                                                          + std::to_string(block) + ", which";
-            throw Failure(OW_ERR_CORRUPT_FILE, where + why);
-        };
-        if (block > count)
-            refuse(" lies beyond the " + std::to_string(count) + " blocks in the file.");
-        if (visited[block])
-            refuse(" comes earlier in the chain: the chain loops.");
-        visited[block] = true;
-
-        // A block that holds records holds the key of its first one; an
-        // empty block at the file's end may not have the bytes.
-        const bool withKey = keyBytes > 0 && blocks.InFile(block, 0, static_cast<std::uint32_t>(bytes.size()));
-        const std::span<std::uint8_t> read = std::span(bytes).first(withKey ? bytes.size() : kBlockHeaderSize);
-        blocks.Read(block, 0, read);
-        const BlockLinks links {paradox::ReadU16(read, paradox::block_header::kNext),
-                                paradox::ReadS16(read, paradox::block_header::kLastRecord)};
-        const std::optional<std::uint32_t> records = RecordsInBlock(links.fill, header.recordSize, header.blockSize);
-        if (!records)
-            throw Failure(OW_ERR_CORRUPT_FILE, "Block " + std::to_string(block) + " puts its last record at byte "
-                                                   + std::to_string(links.fill) + ", which is not a multiple of "
-                                                   + std::to_string(header.recordSize) + " from 0 to "
-                                                   + std::to_string(header.blockSize - kBlockHeaderSize
-                                                                    - header.recordSize)
-                                                   + ".");
-        if (*records > 0) {
-            blocks.RequireInFile(block, kBlockHeaderSize, *records * header.recordSize);
-            visit(BlockRecords {block, kBlockHeaderSize, *records},
-                  std::span<const std::uint8_t>(read).subspan(kBlockHeaderSize));
-        }
-        previous = block;
-        block = links.next;
-    }
-}
-
 }  // namespace
 
 DataBlocks::DataBlocks(const TableFile& file, const BlockLayout& layout)
@@ -139,7 +82,55 @@ void DataBlocks::Read(std::uint16_t block, std::uint32_t offset, std::span<std::
 void ForEachBlockWithRecords(const DataBlocks& blocks, const TableHeader& header,
                              const std::function<void(const BlockRecords&)>& visit)
 {
-    WalkBlocks(blocks, header, 0, [&](const BlockRecords& records, std::span<const std::uint8_t>) { visit(records); });
+    FollowChain(blocks, header, [&](std::uint16_t block) { return ReadLinks(blocks, block); }, visit);
+}
+
+BlockLinks ReadLinks(const DataBlocks& blocks, std::uint16_t block)
+{
+    std::array<std::uint8_t, kBlockHeaderSize> bytes {};
+    blocks.Read(block, 0, bytes);
+    return {paradox::ReadU16(bytes, paradox::block_header::kNext),
+            paradox::ReadS16(bytes, paradox::block_header::kLastRecord)};
+}
+
+void FollowChain(const DataBlocks& blocks, const TableHeader& header,
+                 const std::function<BlockLinks(std::uint16_t)>& linksOf,
+                 const std::function<void(const BlockRecords&)>& visit)
+{
+    const std::uint64_t count = blocks.Count();
+    // Block numbers have 16 bits, which bounds the map however long the file.
+    std::vector<bool> visited(std::min<std::uint64_t>(count, std::numeric_limits<std::uint16_t>::max()) + 1);
+
+    std::uint16_t previous = 0;
+    for (std::uint16_t block = header.firstBlock; block != 0;) {
+        const auto refuse = [&](const std::string& why) {
+            const std::string where = previous == 0 ? "The first block " + std::to_string(block)
+                                                    : "Block " + std::to_string(previous) + " links to block "
+                                                          + std::to_string(block) + ", which";
+            throw Failure(OW_ERR_CORRUPT_FILE, where + why);
+        };
+        if (block > count)
+            refuse(" lies beyond the " + std::to_string(count) + " blocks in the file.");
+        if (visited[block])
+            refuse(" comes earlier in the chain: the chain loops.");
+        visited[block] = true;
+
+        const BlockLinks links = linksOf(block);
+        const std::optional<std::uint32_t> records = RecordsInBlock(links.fill, header.recordSize, header.blockSize);
+        if (!records)
+            throw Failure(OW_ERR_CORRUPT_FILE, "Block " + std::to_string(block) + " puts its last record at byte "
+                                                   + std::to_string(links.fill) + ", which is not a multiple of "
+                                                   + std::to_string(header.recordSize) + " from 0 to "
+                                                   + std::to_string(header.blockSize - kBlockHeaderSize
+                                                                    - header.recordSize)
+                                                   + ".");
+        if (*records > 0) {
+            blocks.RequireInFile(block, kBlockHeaderSize, *records * header.recordSize);
+            visit({block, kBlockHeaderSize, *records});
+        }
+        previous = block;
+        block = links.next;
+    }
 }
 
 std::optional<std::uint32_t> RecordsInBlock(std::int16_t fill, std::uint32_t recordSize, std::uint32_t blockSize)
@@ -157,7 +148,21 @@ Chain WalkChain(const DataBlocks& blocks, const TableHeader& header, std::size_t
     Chain chain;
     // A key of each block, as far as is kept.
     const std::size_t room = keyBytes == 0 ? 0 : kKeptFirstKeys / keyBytes;
-    WalkBlocks(blocks, header, keyBytes, [&](const BlockRecords& records, std::span<const std::uint8_t> firstKey) {
+    // Each block's header is read together with the keyBytes after it where
+    // the file holds them, which it does for a block that holds records (a key
+    // is no longer than a record): one read a block, not two, when the chain's
+    // first keys are wanted too.
+    std::vector<std::uint8_t> bytes(kBlockHeaderSize + keyBytes);
+    std::span<const std::uint8_t> firstKey;
+    const auto linksOf = [&](std::uint16_t block) {
+        const bool withKey = keyBytes > 0 && blocks.InFile(block, 0, static_cast<std::uint32_t>(bytes.size()));
+        const std::span<std::uint8_t> read = std::span(bytes).first(withKey ? bytes.size() : kBlockHeaderSize);
+        blocks.Read(block, 0, read);
+        firstKey = std::span<const std::uint8_t>(read).subspan(kBlockHeaderSize);
+        return BlockLinks {paradox::ReadU16(read, paradox::block_header::kNext),
+                           paradox::ReadS16(read, paradox::block_header::kLastRecord)};
+    };
+    FollowChain(blocks, header, linksOf, [&](const BlockRecords& records) {
         if (chain.blocks.size() < room)
             chain.firstKeys.insert(chain.firstKeys.end(), firstKey.begin(), firstKey.end());
         chain.blocks.push_back(records);

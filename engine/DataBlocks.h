@@ -36,9 +36,12 @@ public:
     void RequireInFile(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const;
     void Read(std::uint16_t block, std::uint32_t offset, std::span<std::uint8_t> into,
               ReadAhead ahead = ReadAhead::Allowed) const;
+    // Where the block begins in the file.
+    std::uint64_t Start(std::uint16_t block) const;
+    const TableFile& File() const { return file_; }
+    const BlockLayout& Layout() const { return layout_; }
 
 private:
-    std::uint64_t Start(std::uint16_t block) const;
     // Where the bytes end in the file, whole pieces for an encrypted file.
     std::uint64_t End(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const;
 
@@ -68,6 +71,23 @@ struct BlockRecords {
 // end of the file.
 void ForEachBlockWithRecords(const DataBlocks& blocks, const TableHeader& header,
                              const std::function<void(const BlockRecords&)>& visit);
+
+// What a block's header says: where the chain goes on and where its last
+// record lies.
+struct BlockLinks {
+    std::uint16_t next;
+    std::int16_t fill;  // offset of the last record from the records' start; negative: none
+};
+
+// Reads the header of a block, 1 .. Count(). Throws as DataBlocks::Read does.
+BlockLinks ReadLinks(const DataBlocks& blocks, std::uint16_t block);
+
+// The same walk with every block header taken from `linksOf`, which is called
+// only for a block inside the file whose header the walk has not seen yet and
+// throws as DataBlocks::Read does where the header does not lie in the file.
+void FollowChain(const DataBlocks& blocks, const TableHeader& header,
+                 const std::function<BlockLinks(std::uint16_t)>& linksOf,
+                 const std::function<void(const BlockRecords&)>& visit);
 
 // The blocks of the chain that hold records, in chain order: the last holds
 // the last record of the table in its default order. Taken in the same walk,

@@ -69,17 +69,29 @@ void TableFile::FillWindow(std::uint64_t offset, std::size_t needed, ReadAhead a
     }
     windowStart_ = offset;
     windowLength_ = 0;
+    windowLength_ = ReadAtLeast(offset, {buffer_.get(), wanted}, needed);
+}
+
+void TableFile::ReadDirect(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
+    ReadAtLeast(offset, into, into.size());
+}
+
+std::size_t TableFile::ReadAtLeast(std::uint64_t offset, std::span<std::uint8_t> into, std::size_t needed) const
+{
+    std::size_t got = 0;
     try {
         // Fewer bytes only where the file ends: it may have shrunk since it
         // was opened, and what was read still holds.
-        windowLength_ = file_.ReadAt(offset, {buffer_.get(), wanted});
+        got = file_.ReadAt(offset, into);
     } catch (const os::Error& error) {
         throw Failure(OW_ERR_READ_FAILURE, error.what());
     }
-    if (windowLength_ < needed)
-        throw Failure(OW_ERR_READ_FAILURE, "The file ended at byte " + std::to_string(offset + windowLength_)
-                                               + " while " + std::to_string(needed) + " bytes were read from byte "
+    if (got < needed)
+        throw Failure(OW_ERR_READ_FAILURE, "The file ended at byte " + std::to_string(offset + got) + " while "
+                                               + std::to_string(needed) + " bytes were read from byte "
                                                + std::to_string(offset) + ".");
+    return got;
 }
 
 }  // namespace ordwell::engine

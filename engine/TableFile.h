@@ -29,9 +29,13 @@ public:
     os::MountKind Mount() const;
     // Fills the buffer from the offset or throws Failure (read failure).
     void ReadAt(std::uint64_t offset, std::span<std::uint8_t> into, ReadAhead ahead = ReadAhead::Allowed) const;
+    // The same straight into the buffer, for a read too large for the window.
+    void ReadDirect(std::uint64_t offset, std::span<std::uint8_t> into) const;
 
 private:
     void FillWindow(std::uint64_t offset, std::size_t needed, ReadAhead ahead) const;
+    // Reads up to into.size() bytes, at least `needed`, or throws Failure.
+    std::size_t ReadAtLeast(std::uint64_t offset, std::span<std::uint8_t> into, std::size_t needed) const;
 
     os::File file_;
     std::uint64_t length_ = 0;

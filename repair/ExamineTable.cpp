@@ -41,20 +41,24 @@ EngineReading ReadThroughEngine(TTable& table, const os::PathAt& path, ExamineRu
     // keys along: the table's blocks are read once for both.
     if (rules.indexFolder && reading.header.keyFieldCount > 0)
         reading.index = CheckIndex(table, path, *rules.indexFolder);
-    table.Last();
     for (int i = 0; i < table.FieldCount(); ++i) {
         const TField& field = table.Fields(i);
         if (field.DataType() != TFieldType::ftAutoInc)
             continue;
-        AutoIncValues values {field.FieldName(), field.AsInteger(), std::nullopt};
-        if (rules.comparison == Comparison::Highest) {
-            // The first key field is the first field.
-            const bool inKeyOrder = i == 0 && reading.header.keyFieldCount > 0;
-            values.highest = inKeyOrder ? values.last : field.HighestInteger();
-        }
+        // The first key field is the first field.
+        const bool inKeyOrder = i == 0 && reading.header.keyFieldCount > 0;
+        // Before Last, whose walk the highest value's walk makes too.
+        std::optional<std::int32_t> highest;
+        if (rules.comparison == Comparison::Highest && !inKeyOrder)
+            highest = field.HighestInteger();
+        table.Last();
+        AutoIncValues values {field.FieldName(), field.AsInteger(), highest};
+        if (rules.comparison == Comparison::Highest && inKeyOrder)
+            values.highest = values.last;
         reading.autoInc = std::move(values);
-        break;
+        return reading;
     }
+    table.Last();
     return reading;
 }
 

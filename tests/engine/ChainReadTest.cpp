@@ -1,0 +1,192 @@
+// The two ways of reading a chain for its highest value, in chain order and
+// in one pass over the file, must agree on every table: the same blocks, the
+// same value, the same refusal with the same words.
+
+#include "engine/ChainHighest.h"
+#include "engine/Failure.h"
+#include "engine/TableFile.h"
+#include "engine/TableHeader.h"
+#include "os/Folder.h"
+#include "tests/engine/CorpusTables.h"
+#include "tests/support/TableBuilder.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace ordwell::test {
+namespace {
+
+using engine::ChainRead;
+
+// What a walk gave: the chain's blocks and the value, or the refusal.
+struct Outcome {
+    std::vector<std::uint32_t> blocks;  // number, offset, count of each
+    std::optional<std::int32_t> highest;
+    std::optional<OwResult> refusal;
+    std::vector<std::string> details;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* out)
+{
+    *out << o.blocks.size() / 3 << " blocks, highest " << (o.highest ? std::to_string(*o.highest) : "none");
+    if (o.refusal)
+        *out << ", refused " << *o.refusal << ": " << (o.details.empty() ? "" : o.details.front());
+}
+
+Outcome Walk(const std::string& path, std::size_t field, ChainRead read)
+{
+    Outcome outcome;
+    try {
+        const engine::TableFile file(os::kCurrentFolder, path);
+        const engine::TableHeader header = engine::ReadTableHeader(file);
+        const engine::DataBlocks blocks(file, header);
+        const engine::ChainHighest walked = engine::WalkForHighest(blocks, header, header.fields.at(field), read);
+        for (const engine::BlockRecords& place : walked.chain.blocks)
+            outcome.blocks.insert(outcome.blocks.end(), {place.block, place.offset, place.count});
+        outcome.highest = walked.highest;
+    } catch (const engine::Failure& failure) {
+        outcome.refusal = failure.Code();
+        outcome.details = failure.Details();
+    }
+    return outcome;
+}
+
+bool IsInteger(paradox::FieldCode code)
+{
+    return code == paradox::FieldCode::Short || code == paradox::FieldCode::Long
+        || code == paradox::FieldCode::AutoInc;
+}
+
+class ChainReadCorpus : public testing::TestWithParam<CorpusTable> {};
+
+TEST_P(ChainReadCorpus, BothWaysAgreeOnEveryIntegerField)
+{
+    const CorpusTable& table = GetParam();
+    const std::string path = PathText(CorpusDir() / PathOf(table.path));
+    std::vector<paradox::FieldCode> codes;
+    try {
+        const engine::TableFile file(os::kCurrentFolder, path);
+        for (const engine::FieldLayout& layout : engine::ReadTableHeader(file).fields)
+            codes.push_back(layout.code);
+    } catch (const engine::Failure&) {
+        GTEST_SKIP() << "the engine does not open it as a table";
+    }
+    for (std::size_t field = 0; field < codes.size(); ++field) {
+        if (!IsInteger(codes[field]))
+            continue;
+        const Outcome inFileOrder = Walk(path, field, ChainRead::FileOrder);
+        EXPECT_EQ(inFileOrder, Walk(path, field, ChainRead::ChainOrder)) << "field " << field + 1;
+        if (static_cast<int>(field) + 1 == table.autoIncField && table.highestAutoInc != "-") {
+            EXPECT_EQ(inFileOrder.highest.value_or(0), ManifestValue(table.highestAutoInc));
+        }
+    }
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ChainReadCorpus);
+INSTANTIATE_TEST_SUITE_P(Corpus, ChainReadCorpus, testing::ValuesIn(ManifestTables()),
+                         [](const auto& info) { return TestName(info.param.path); });
+
+// A table of `count` blocks, one record each, whose chain runs from block 1
+// through the others in a shuffled order; the k-th block of the chain holds
+// the value k, except the ones set below.
+struct Scattered {
+    const char* name;
+    std::uint16_t count;
+    // Changes the table's blocks, by their number in the chain (0-based).
+    void (*damage)(std::vector<std::uint16_t>& next, std::vector<std::optional<std::int32_t>>& value,
+                   std::vector<bool>& free, const std::vector<std::uint16_t>& chain);
+    std::size_t cutAtEnd;  // bytes taken off the file's end
+    std::optional<std::int32_t> highest;  // none: refused
+};
+
+void PrintTo(const Scattered& s, std::ostream* out) { *out << s.name; }
+
+Bytes ScatteredTable(const Scattered& s)
+{
+    std::vector<std::uint16_t> chain(s.count);
+    std::iota(chain.begin(), chain.end(), std::uint16_t {1});
+    std::shuffle(chain.begin() + 1, chain.end(), std::mt19937(20261215));
+    std::vector<std::uint16_t> next(s.count + 1u);
+    std::vector<std::optional<std::int32_t>> value(s.count + 1u);
+    std::vector<bool> free(s.count + 1u);
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        next[chain[k]] = k + 1 < chain.size() ? chain[k + 1] : 0;
+        value[chain[k]] = static_cast<std::int32_t>(k + 1);
+    }
+    if (s.damage)
+        s.damage(next, value, free, chain);
+    TableBuilder builder;
+    for (std::uint16_t block = 1; block <= s.count; ++block)
+        builder.AddBlock(next[block], 0, {{value[block], std::nullopt}}, free[block]);
+    Bytes bytes = builder.Build();
+    bytes.resize(bytes.size() - s.cutAtEnd);
+    return bytes;
+}
+
+class ChainReadScattered : public testing::TestWithParam<Scattered> {};
+
+TEST_P(ChainReadScattered, BothWaysAgree)
+{
+    const Scattered& s = GetParam();
+    ScratchDir dir;
+    const std::string path = PathText(dir.Path() / "SCATTER.DB");
+    WriteAll(path, ScatteredTable(s));
+    const Outcome inFileOrder = Walk(path, 0, ChainRead::FileOrder);
+    EXPECT_EQ(inFileOrder, Walk(path, 0, ChainRead::ChainOrder));
+    EXPECT_EQ(inFileOrder.highest, s.highest);
+    EXPECT_EQ(inFileOrder.refusal.has_value(), !s.highest.has_value());
+}
+
+using Next = std::vector<std::uint16_t>;
+using Values = std::vector<std::optional<std::int32_t>>;
+using Free = std::vector<bool>;
+
+// More blocks than one read of the pass takes, so that it reads several.
+constexpr std::uint16_t kBlocks = 700;
+
+const Scattered kScattered[] = {
+    {"Intact", kBlocks, nullptr, 0, kBlocks},
+    {"HighestMidChain", kBlocks, [](Next&, Values& v, Free&, const Next& c) { v[c[300]] = 90000; }, 0, 90000},
+    {"NegativeAndBlank", kBlocks,
+     [](Next&, Values& v, Free&, const Next& c) {
+         for (std::uint16_t block : c)
+             v[block] = -5;
+         v[c[10]] = std::nullopt;
+     },
+     0, 0},
+    {"EmptyBlocksInTheChain", kBlocks,
+     [](Next&, Values&, Free& f, const Next& c) {
+         f[c[kBlocks - 1]] = true;
+         f[c[5]] = true;
+     },
+     0, kBlocks - 1},
+    {"LoopsBack", kBlocks, [](Next& n, Values&, Free&, const Next& c) { n[c[600]] = c[200]; }, 0, std::nullopt},
+    {"LinksPastTheFile", kBlocks, [](Next& n, Values&, Free&, const Next& c) { n[c[400]] = kBlocks + 1; }, 0,
+     std::nullopt},
+    {"LastRecordsCutShort", kBlocks, nullptr, 2040, std::nullopt},
+    {"LastHeaderCutShort", kBlocks, nullptr, 2045, std::nullopt},
+    {"UnchainedBlockCutShort", kBlocks,
+     [](Next& n, Values& v, Free&, const Next& c) {
+         // The chain goes round the file's last block, whose records the
+         // file no longer holds.
+         n[c[std::find(c.begin(), c.end(), kBlocks) - c.begin() - 1]] = n[kBlocks];
+         v[c[300]] = 90000;
+     },
+     2040, 90000},
+    {"OneBlock", 1, nullptr, 0, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, ChainReadScattered, testing::ValuesIn(kScattered),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ordwell::test
