@@ -25,10 +25,16 @@ probe() {
 }
 
 # probe_value <key> <probe command...>: the value of one key=value line.
+# A probe that prints nothing did not get to run (Wine on a loaded machine):
+# it is asked again, up to three times, since no state it reports is empty.
 probe_value() {
-    local key=$1
+    local key=$1 value=
     shift
-    probe "$@" | sed -n "s/^$key=//p"
+    for _ in 1 2 3; do
+        value=$(probe "$@" | sed -n "s/^$key=//p")
+        [ -n "$value" ] && break
+    done
+    printf '%s\n' "$value"
 }
 
 # start_wine_session [dpi]: the X server, and the screen's density for the
