@@ -135,6 +135,14 @@ std::string Base64(std::string_view bytes)
     return text;
 }
 
+std::string JsonBytesMember(std::string_view key, std::string_view bytes)
+{
+    std::string member = ",\"" + std::string(key) + "\":" + JsonString(bytes);
+    if (!IsUtf8(bytes))
+        member += ",\"" + std::string(key) + "_base64\":\"" + Base64(bytes) + '"';
+    return member;
+}
+
 std::string TsvCell(std::string_view bytes)
 {
     if (PlainAscii(bytes, "\\"))

@@ -22,6 +22,10 @@ std::string JsonString(std::string_view bytes);
 
 std::string Base64(std::string_view bytes);
 
+// A JSON member after another, ",\"key\":" and the JSON string, followed by
+// ",\"key_base64\":" and the exact bytes where they are not UTF-8.
+std::string JsonBytesMember(std::string_view key, std::string_view bytes);
+
 // A TSV cell: the bytes as they are but for a backslash, tab, line feed and
 // carriage return, written \\, \t, \n and \r, and what the text form writes as
 // \xHH that a terminal would act on: the other control characters, the

@@ -17,15 +17,6 @@ std::string UtcNow()
     return text;
 }
 
-// A text field, with its exact bytes beside it where it is not UTF-8.
-std::string Field(const char* key, const std::string& bytes)
-{
-    std::string field = std::string(",\"") + key + "\":" + JsonString(bytes);
-    if (!IsUtf8(bytes))
-        field += std::string(",\"") + key + "_base64\":\"" + Base64(bytes) + '"';
-    return field;
-}
-
 }  // namespace
 
 ChangeLog::ChangeLog(const std::string& path) : file_(path), user_(os::UserName()), host_(os::HostName()) {}
@@ -33,9 +24,9 @@ ChangeLog::ChangeLog(const std::string& path) : file_(path), user_(os::UserName(
 void ChangeLog::Record(const TableLine& line, const os::FileIdentity& file, std::int32_t written)
 {
     std::string record = "{\"time\":\"" + UtcNow() + '"';
-    record += Field("user", user_);
-    record += Field("host", host_);
-    record += Field("path", line.path);
+    record += JsonBytesMember("user", user_);
+    record += JsonBytesMember("host", host_);
+    record += JsonBytesMember("path", line.path);
     record += ",\"volume\":" + std::to_string(file.volume) + ",\"file\":" + std::to_string(file.file);
     record += ",\"old\":" + (line.counter ? std::to_string(*line.counter) : std::string("null"));
     record += ",\"new\":" + std::to_string(written);

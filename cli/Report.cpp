@@ -137,14 +137,14 @@ public:
     void Line(const TableLine& line) override
     {
         out_ << "{\"type\":" << (line.folder ? "\"folder\"" : "\"table\"");
-        Bytes("path", line.path);
+        out_ << JsonBytesMember("path", line.path);
         out_ << ",\"result\":\"" << OutcomeWord(line.outcome) << '"';
         Integer("counter", line.counter);
         Integer("last", line.last);
         Integer("highest", line.highest);
         Integer("new", line.newCounter);
         if (line.field)
-            Bytes("field", *line.field);
+            out_ << JsonBytesMember("field", *line.field);
         else
             out_ << ",\"field\":null";
         out_ << ",\"version\":" << (line.version ? "\"" + VersionName(*line.version) + "\"" : "null");
@@ -180,13 +180,6 @@ public:
     }
 
 private:
-    void Bytes(const char* key, const std::string& bytes)
-    {
-        out_ << ",\"" << key << "\":" << JsonString(bytes);
-        if (!IsUtf8(bytes))
-            out_ << ",\"" << key << "_base64\":\"" << Base64(bytes) << '"';
-    }
-
     // Problems found and names of lock files, which are ASCII but for
     // the letters' case.
     void Strings(const std::vector<std::string>& texts)
