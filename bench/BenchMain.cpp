@@ -1,6 +1,7 @@
 // Measures Ordwell's scan against the least I/O the same job needs, on the
 // same files in the same run, then the peak memory of each job.
 #include "bench/Cases.h"
+#include "bench/MinimalReader.h"
 #include "bench/PeakMemory.h"
 #include "bench/Summary.h"
 
@@ -13,7 +14,7 @@ int main(int argc, char** argv)
 {
     using namespace ordwell::bench;
     try {
-        if (RanAsPeakChild(argc, argv))
+        if (RanAsPeakChild(argc, argv) || RanAsMinimalReader(argc, argv))
             return 0;
         benchmark::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv))

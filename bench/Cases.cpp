@@ -1,5 +1,6 @@
 #include "bench/Cases.h"
 
+#include "bench/MinimalReader.h"
 #include "bench/PhysicalLimit.h"
 #include "bench/ProcessStats.h"
 #include "bench/RepairWork.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <exception>
+#include <memory>
 #include <string_view>
 
 namespace ordwell::bench {
@@ -29,13 +31,20 @@ private:
 
 void Measure(benchmark::State& state, const Case& job, const std::function<std::size_t()>& run)
 {
+    const auto stop = [&job] {
+        if (job.stop)
+            job.stop();
+    };
     try {
         // Checks the result once, and warms the page cache for both readers alike.
-        if (run() != job.expected) {
+        const std::size_t result = run();
+        stop();
+        if (result != job.expected) {
             state.SkipWithError("wrong result");
             return;
         }
     } catch (const std::exception& e) {
+        stop();
         state.SkipWithError(e.what());
         return;
     }
@@ -47,6 +56,11 @@ void Measure(benchmark::State& state, const Case& job, const std::function<std::
             state.ResumeTiming();
         }
         benchmark::DoNotOptimize(run());
+        if (job.stop) {
+            state.PauseTiming();
+            job.stop();
+            state.ResumeTiming();
+        }
     }
     const std::uint64_t read = BytesReadSoFar() - before;
     const auto tables = static_cast<double>(job.tables);
@@ -76,6 +90,50 @@ Case CliTreeCase(const std::string& key, const std::string& title, bool cold)
             [] { return CheckTreeWithCli(TheWorkload().Tree()); },
             [] { return ReadTreeAtLimit(TheWorkload().Tree()); },
             cold ? std::function<void()>([] { EvictFromCache(TheWorkload().Tree()); }) : nullptr};
+}
+
+// The command line's check of a tree of small tables beside the minimal
+// reader, both programs of their own.
+Case CliAgainstReaderCase(const std::string& key, const std::string& title, const std::string& (Workload::*folder)() const,
+                          bool cold)
+{
+    const auto tree = [folder] { return (TheWorkload().*folder)(); };
+    return {key,
+            title,
+            kTreeTables,
+            kTreeTables,
+            [tree] { return CheckTreeWithCli(tree()); },
+            [tree] { return ReadTreeWithMinimalReader(tree()); },
+            cold ? std::function<void()>([tree] { EvictFromCache(tree()); }) : nullptr};
+}
+
+// The time until the first table's line of a tree of kWideTreeTables comes
+// through the pipe, from ordwell-cli and from the minimal reader; each is
+// stopped after that line, untimed.
+Case FirstLineCase()
+{
+    const auto started = std::make_shared<std::unique_ptr<StartedProgram>>();
+    // 1 when the line is the first table's: its path, and the TSV's columns after it.
+    const auto isFirst = [](const std::string& line) -> std::size_t {
+        const std::string first = TheWorkload().FirstOfWideTree();
+        return line == first || line.starts_with(first + '\t');
+    };
+    return {"first_line",
+            "first line, " + std::to_string(kWideTreeTables) + " tables, warm",
+            1,
+            1,
+            [started, isFirst] {
+                *started = std::make_unique<StartedProgram>(
+                    ORDWELL_BUILT_CLI, std::vector<std::string> {"check", "-r", "--format", "tsv", TheWorkload().WideTree()});
+                (*started)->NextLine();  // the column names
+                return isFirst((*started)->NextLine());
+            },
+            [started, isFirst] {
+                *started = StartMinimalReader(TheWorkload().WideTree());
+                return isFirst((*started)->NextLine());
+            },
+            nullptr,
+            [started] { started->reset(); }};
 }
 
 // The rows of a TSV report whose result column is "ok" or "no-autoinc", and
@@ -205,9 +263,15 @@ const std::vector<Case>& Cases()
          1,
          kLargeBlockCount,
          [] { return LastAutoIncOf(TheWorkload().LargeBlocksTable()); },
-         [] { return ReadChainAtLimit(TheWorkload().LargeBlocksTable()); }},
+         [] { return ReadChainAtLimit(TheWorkload().LargeBlocksTable()); },
+         {}},
         CliTreeCase("cli_tree_warm", "cli check -r, 10000 tables, warm", false),
         CliTreeCase("cli_tree_cold", "cli check -r, 10000 tables, cold", true),
+        CliAgainstReaderCase("cli_small_warm", "cli vs reader, 10000 small, warm", &Workload::SmallTables, false),
+        CliAgainstReaderCase("cli_small_cold", "cli vs reader, 10000 small, cold", &Workload::SmallTables, true),
+        CliAgainstReaderCase("cli_mix_warm", "cli vs reader, corpus mix, warm", &Workload::Tree, false),
+        CliAgainstReaderCase("cli_mix_cold", "cli vs reader, corpus mix, cold", &Workload::Tree, true),
+        FirstLineCase(),
         CliIndexCase("cli_index_warm", "index vs --no-index, warm", false),
         CliIndexCase("cli_index_cold", "index vs --no-index, cold", true),
         HighestCase("highest_chain_warm", "highest, chain order, warm", Layout::ChainOrder, false),

@@ -35,6 +35,8 @@ struct Case {
     // Run untimed before each timed run of either, to make the cache cold;
     // empty for warm-cache cases.
     std::function<void()> evict;
+    // Run untimed after each run of either, to end what the run left going.
+    std::function<void()> stop = {};
 };
 
 const std::vector<Case>& Cases();

@@ -17,9 +17,12 @@ constexpr char kPeakOption[] = "--peak-resident-of";
 PeakMemory MeasurePeakMemory()
 {
     const Workload& work = TheWorkload();
-    return {NumberFromChild({kPeakOption, "nothing"}), NumberFromChild({kPeakOption, "folder", work.Folder()}),
-            NumberFromChild({kPeakOption, "table", work.LargeTable(Layout::Scattered)}),
-            NumberFromChild({kPeakOption, "cli", work.Tree()})};
+    PeakMemory peaks {NumberFromChild({kPeakOption, "nothing"}), NumberFromChild({kPeakOption, "folder", work.Folder()}),
+                      NumberFromChild({kPeakOption, "table", work.LargeTable(Layout::Scattered)}),
+                      NumberFromChild({kPeakOption, "cli", work.Tree()}), std::nullopt};
+    if (work.HasWideTree())
+        peaks.cliWideTree = NumberFromChild({kPeakOption, "cli", work.WideTree()});
+    return peaks;
 }
 
 bool RanAsPeakChild(int argc, char** argv)

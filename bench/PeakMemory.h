@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace ordwell::bench {
 
@@ -10,6 +11,8 @@ struct PeakMemory {
     std::uint64_t folderScan;  // scanned the benchmark folder
     std::uint64_t largeTable;  // read the scattered large table
     std::uint64_t cliTree;     // ordwell-cli check -r over the tree of tables
+    // The same over the wide tree, where a benchmark made it.
+    std::optional<std::uint64_t> cliWideTree;
 };
 
 PeakMemory MeasurePeakMemory();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <csignal>
 #include <fstream>
+#include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -25,9 +27,11 @@ std::uint64_t ProcValue(const char* file, const std::string& key)
     throw std::runtime_error("no " + key + " in " + file);
 }
 
-// Runs argv[0] with its standard output into a pipe; the pipe's reading end.
-int Spawn(std::vector<std::string> words, pid_t& child)
+// Runs the program with its standard output into a pipe; the pipe's reading end.
+int Spawn(const std::string& program, const std::vector<std::string>& arguments, pid_t& child)
 {
+    std::vector<std::string> words {program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
@@ -44,7 +48,7 @@ int Spawn(std::vector<std::string> words, pid_t& child)
     close(pipeEnds[1]);
     if (spawned != 0) {
         close(pipeEnds[0]);
-        throw std::runtime_error("cannot start " + words.front());
+        throw std::runtime_error("cannot start " + program);
     }
     return pipeEnds[0];
 }
@@ -60,10 +64,8 @@ std::uint64_t BytesReadSoFar()
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       std::initializer_list<int> statuses)
 {
-    std::vector<std::string> words {program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
     pid_t child = 0;
-    const int out = Spawn(words, child);
+    const int out = Spawn(program, arguments, child);
     ProgramRun run;
     char buffer[65536];
     for (ssize_t got; (got = read(out, buffer, sizeof buffer)) > 0;)
@@ -76,6 +78,38 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         throw std::runtime_error(program + " failed");
     run.peakKiB = static_cast<std::uint64_t>(usage.ru_maxrss);
     return run;
+}
+
+StartedProgram::StartedProgram(const std::string& program, const std::vector<std::string>& arguments)
+    : program_(program), out_(Spawn(program, arguments, pid_))
+{
+}
+
+StartedProgram::~StartedProgram()
+{
+    close(out_);
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+}
+
+std::string StartedProgram::NextLine()
+{
+    constexpr int kPatienceMs = 30000;
+    std::size_t end = 0;
+    while ((end = unread_.find('\n')) == std::string::npos) {
+        pollfd readable {out_, POLLIN, 0};
+        if (poll(&readable, 1, kPatienceMs) != 1)
+            throw std::runtime_error(program_ + " wrote no line for " + std::to_string(kPatienceMs / 1000) + " s");
+        char buffer[65536];
+        const ssize_t got = read(out_, buffer, sizeof buffer);
+        if (got <= 0)
+            throw std::runtime_error(program_ + " ended its output before a line");
+        unread_.append(buffer, static_cast<std::size_t>(got));
+    }
+    std::string line = unread_.substr(0, end);
+    unread_.erase(0, end + 1);
+    return line;
 }
 
 std::uint64_t PeakResidentKiB()

@@ -55,7 +55,10 @@ void SummaryReporter::PrintSummary(std::ostream& out, const std::vector<Case>& c
     }
     out << "\nPeak resident size: " << MiB(peaks.atRest) << " for a process that does nothing, "
         << MiB(peaks.folderScan) << " for the folder scan, " << MiB(peaks.largeTable) << " for one large table, "
-        << MiB(peaks.cliTree) << " for ordwell-cli check -r over " << kTreeTables << " tables\n";
+        << MiB(peaks.cliTree) << " for ordwell-cli check -r over " << kTreeTables << " tables";
+    if (peaks.cliWideTree)
+        out << ", " << MiB(*peaks.cliWideTree) << " over " << kWideTreeTables << " tables";
+    out << '\n';
 }
 
 }  // namespace ordwell::bench

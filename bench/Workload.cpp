@@ -59,12 +59,18 @@ std::vector<TableFiles> KeyedTablesWithIndex()
     return tables;
 }
 
+// Its number in a name: four digits, as long as the count allows.
+std::string Numbered(std::size_t i)
+{
+    return std::to_string(10000 + i).substr(1);
+}
+
 // Copies of the tables in turn, each with a number before its name.
 void FillFolder(const fs::path& folder, std::size_t count, const std::vector<TableFiles>& tables)
 {
     fs::create_directory(folder);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string number = std::to_string(10000 + i).substr(1);
+        const std::string number = Numbered(i);
         for (const fs::path& from : tables[i % tables.size()])
             fs::copy_file(from, folder / (number + "-" + from.filename().native()));
     }
@@ -76,6 +82,18 @@ void FillFolder(const fs::path& folder, std::size_t count)
     for (const fs::path& table : TablesWithRightCounter())
         tables.push_back({table});
     FillFolder(folder, count, tables);
+}
+
+// A table of 4 KiB with one record, not keyed, whose counter is right.
+fs::path SmallTable()
+{
+    return test::CorpusDir() / "paradoxdriver" / "joins" / "origin.db";
+}
+
+// The subfolders of the trees, named part0, part1 …
+fs::path Part(const std::string& tree, std::size_t i)
+{
+    return fs::path(tree) / ("part" + std::to_string(i));
 }
 
 test::Bytes LargeTableBytes(Layout layout)
@@ -156,7 +174,8 @@ StaleTables MakeStaleTables(const fs::path& folder, std::optional<uid_t> owner)
 }  // namespace
 
 Workload::Workload()
-    : folder_(scratch_.File("folder")), tree_(scratch_.File("tree")), keyedTree_(scratch_.File("keyed-tree")),
+    : folder_(scratch_.File("folder")), tree_(scratch_.File("tree")), smallTables_(scratch_.File("small")),
+      keyedTree_(scratch_.File("keyed-tree")),
       chainOrder_(scratch_.File("chain-order.db")),
       scattered_(scratch_.File("scattered.db")), largeBlocks_(scratch_.File("large-blocks.db")),
       stale_(MakeStaleTables(scratch_.File("stale"), std::nullopt)),
@@ -165,11 +184,12 @@ Workload::Workload()
     FillFolder(folder_, kFolderTables);
     fs::create_directory(tree_);
     for (std::size_t i = 0; i < kTreeFolders; ++i)
-        FillFolder(fs::path(tree_) / ("part" + std::to_string(i)), kTreeTables / kTreeFolders);
+        FillFolder(Part(tree_, i), kTreeTables / kTreeFolders);
+    FillFolder(smallTables_, kTreeTables, {{SmallTable()}});
     const std::vector<TableFiles> keyed = KeyedTablesWithIndex();
     fs::create_directory(keyedTree_);
     for (std::size_t i = 0; i < kTreeFolders; ++i)
-        FillFolder(fs::path(keyedTree_) / ("part" + std::to_string(i)), kTreeTables / kTreeFolders, keyed);
+        FillFolder(Part(keyedTree_, i), kTreeTables / kTreeFolders, keyed);
     test::WriteAll(chainOrder_, LargeTableBytes(Layout::ChainOrder));
     test::WriteAll(scattered_, LargeTableBytes(Layout::Scattered));
     WriteLargeBlocksTable(largeBlocks_);
@@ -180,6 +200,24 @@ Workload::Workload()
 const std::string& Workload::LargeTable(Layout layout) const
 {
     return layout == Layout::ChainOrder ? chainOrder_ : scattered_;
+}
+
+const std::string& Workload::WideTree() const
+{
+    if (wideTree_.empty()) {
+        const std::string tree = scratch_.File("wide-tree");
+        fs::create_directory(tree);
+        for (std::size_t i = 0; i < kWideTreeFolders; ++i)
+            FillFolder(Part(tree, i), kWideTreeTables / kWideTreeFolders, {{SmallTable()}});
+        sync();
+        wideTree_ = tree;
+    }
+    return wideTree_;
+}
+
+std::string Workload::FirstOfWideTree() const
+{
+    return (Part(WideTree(), 0) / (Numbered(0) + "-" + SmallTable().filename().native())).native();
 }
 
 const Workload& TheWorkload()

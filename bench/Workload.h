@@ -11,6 +11,8 @@ namespace ordwell::bench {
 inline constexpr std::size_t kFolderTables = 1000;
 inline constexpr std::size_t kTreeFolders = 10;
 inline constexpr std::size_t kTreeTables = 10000;
+inline constexpr std::size_t kWideTreeFolders = 100;
+inline constexpr std::size_t kWideTreeTables = 100000;
 inline constexpr std::uint16_t kLargeBlocks = 50000;
 // As many 32 KiB blocks as a table can have: 2 GiB, written sparse.
 inline constexpr std::uint16_t kLargeBlockCount = 65535;
@@ -33,6 +35,16 @@ public:
     const std::string& Folder() const { return folder_; }
     // kTreeTables of the same, in kTreeFolders subfolders of one folder.
     const std::string& Tree() const { return tree_; }
+    // kTreeTables copies of one small corpus table in one folder: not keyed,
+    // so that no index is looked for, its counter right, one record.
+    const std::string& SmallTables() const { return smallTables_; }
+    // kWideTreeTables copies of the same table in kWideTreeFolders subfolders
+    // of one folder; made when first asked for, as it takes a while.
+    const std::string& WideTree() const;
+    // The path of the table that a walk of the wide tree meets first.
+    std::string FirstOfWideTree() const;
+    // Whether the wide tree was made.
+    bool HasWideTree() const { return !wideTree_.empty(); }
     // kTreeTables copies of the corpus's keyed tables, each with its primary
     // index, in kTreeFolders subfolders of one folder.
     const std::string& KeyedTree() const { return keyedTree_; }
@@ -51,6 +63,8 @@ private:
     test::ScratchDir scratch_;
     std::string folder_;
     std::string tree_;
+    std::string smallTables_;
+    mutable std::string wideTree_;
     std::string keyedTree_;
     std::string chainOrder_;
     std::string scattered_;

@@ -6,7 +6,8 @@
 namespace ordwell::os {
 
 // Called first thing by each program: a write beyond a file-size limit must
-// fail as a write, not end the program.
+// fail as a write, not end the program, and as many files may be open as the
+// system lets this user have.
 void PrepareProcess();
 
 // For programs that report on standard output: when the reader of a pipe goes

@@ -4,6 +4,7 @@
 #include <climits>
 #include <csignal>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace ordwell::os {
@@ -11,6 +12,14 @@ namespace ordwell::os {
 void PrepareProcess()
 {
     std::signal(SIGXFSZ, SIG_IGN);
+    // A walk holds every folder open from the top down to the one it lists:
+    // a tree as deep as a path allows takes about 2,000 descriptors, beyond
+    // the usual soft limit of 1,024. Nothing here waits on select().
+    rlimit files {};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 }
 
 void IgnoreBrokenPipes()

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <regex>
+#include <stdexcept>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +123,67 @@ TEST(WalkPaths, AFolderNamedTwiceOrInsideAnotherIsVisitedOnce)
                            + top + "/sub/low.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\n" + top
                            + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\n" + top
                            + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\n");
+}
+
+// A chain of folders "a/a/a/…" from the top, as deep as keeps the path of a
+// table at the bottom under PATH_MAX (about 2,000 folders here), each made
+// from the one above it so that no call is given the long path. Returns the
+// bottom folder's path.
+std::string MakeDeepChain(const std::string& top, const std::string& table)
+{
+    int folder = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string bottom = top;
+    while (folder >= 0 && bottom.size() + 2 + 1 + table.size() < PATH_MAX) {
+        const int below = mkdirat(folder, "a", 0755) == 0 ? openat(folder, "a", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        close(folder);
+        folder = below;
+        bottom += "/a";
+    }
+    if (folder < 0)
+        throw std::runtime_error("cannot make the chain of folders below " + top);
+    close(folder);
+    return bottom;
+}
+
+// The text with each run of "/a" folders written as "/a*<count>", so that a
+// report over the chain can be read in a failure.
+std::string FoldedChains(const std::string& text)
+{
+    static const std::regex chain("(/a)+(?=[/\t])");
+    std::string folded;
+    std::size_t done = 0;
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), chain); match != std::sregex_iterator(); ++match) {
+        folded += text.substr(done, match->position() - done) + "/a*" + std::to_string(match->length() / 2);
+        done = match->position() + match->length();
+    }
+    return folded + text.substr(done);
+}
+
+TEST(WalkPaths, ATreeAsDeepAsAPathAllowsIsWalked)
+{
+    test::ScratchDir scratch;
+    const std::string top = scratch.Path().native();
+    const std::string table = MakeDeepChain(top, "t.db") + "/t.db";
+    test::CopyFile(test::CorpusDir() / "pyparadox" / "test.db", table);
+    ASSERT_GT(std::count(table.begin(), table.end(), '/'), 1800) << table;
+
+    // A small stack, where a walk that recursed would run out of it, and the
+    // usual limit on open files: every folder from the top down is held open.
+    const test::CliRun run = test::RunCli({"check", "-r", "--no-index", "--format", "tsv", top}, test::BuiltCli(), [] {
+        rlimit limit {};
+        getrlimit(RLIMIT_STACK, &limit);
+        limit.rlim_cur = 512 * 1024;
+        setrlimit(RLIMIT_STACK, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = std::min<rlim_t>(1024, limit.rlim_max);
+        setrlimit(RLIMIT_NOFILE, &limit);
+    });
+
+    const std::string expected = "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage"
+                                 "\tindex\tlock_file\n"
+                                 + table + "\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\n";
+    EXPECT_EQ(FoldedChains(run.out), FoldedChains(expected));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
 }  // namespace
