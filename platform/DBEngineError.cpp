@@ -1,5 +1,7 @@
 #include "platform/DBEngineError.h"
 
+#include "engine/EngineApi.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -32,6 +34,22 @@ std::string JoinLines(std::uint16_t code, const std::vector<std::string>& lines)
 EDBEngineError::EDBEngineError(std::uint16_t errorCode, const std::vector<std::string>& lines)
     : Exception(JoinLines(errorCode, lines)), errorCode_(errorCode)
 {
+}
+
+TableProblem EDBEngineError::Problem() const noexcept
+{
+    switch (errorCode_) {
+    case OW_ERR_TABLE_BUSY: return TableProblem::Busy;
+    case OW_ERR_NO_TABLE_RIGHTS: return TableProblem::NeedsPassword;
+    case OW_ERR_CORRUPT_HEADER:
+    case OW_ERR_CORRUPT_FILE:
+    case OW_ERR_INVALID_FIELD_TYPE:
+    case OW_ERR_UNKNOWN_TABLE_TYPE: return TableProblem::Damaged;
+    case OW_ERR_NOT_A_TABLE: return TableProblem::NotATable;
+    case OW_ERR_READ_FAILURE: return TableProblem::ReadFailed;
+    case OW_ERR_CANNOT_OPEN_FILE: return TableProblem::Denied;
+    default: return TableProblem::Other;
+    }
 }
 
 std::string EngineStartFailureText(std::uint16_t errorCode)

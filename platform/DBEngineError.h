@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Exceptions.h"
+#include "platform/TableProblem.h"
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,8 @@ public:
     EDBEngineError(std::uint16_t errorCode, const std::vector<std::string>& lines);
 
     std::uint16_t ErrorCode() const noexcept { return errorCode_; }
+    // The kind of problem the engine's code stands for.
+    TableProblem Problem() const noexcept;
 
 private:
     std::uint16_t errorCode_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "os/Error.h"
+#include "platform/TableProblem.h"
 
 #include <exception>
 #include <optional>
@@ -45,6 +46,15 @@ public:
     {
     }
     std::optional<os::ErrorKind> Refusal() const noexcept { return refusal_; }
+    // The kind of problem the system's refusal stands for.
+    TableProblem Problem() const noexcept
+    {
+        if (refusal_ == os::ErrorKind::Busy)
+            return TableProblem::Busy;
+        if (refusal_ == os::ErrorKind::Denied)
+            return TableProblem::Denied;
+        return TableProblem::Other;
+    }
 
 private:
     std::optional<os::ErrorKind> refusal_;

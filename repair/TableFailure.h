@@ -3,23 +3,10 @@
 #include "platform/DBEngineError.h"
 #include "platform/Exceptions.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace ordwell {
-
-// What kept a table from being examined or repaired, as far as it tells the
-// user what to do about it.
-enum class TableProblem {
-    Other,
-    Busy,           // another program holds it
-    Denied,         // no permission, or a read-only file or mount
-    NeedsPassword,  // encrypted, and no password given opens it
-    Damaged,        // it looks like a table, but its bytes are not a valid one
-    NotATable,      // plainly another kind of file, or empty
-    ReadFailed,     // the system could not read it
-};
 
 // A table that could not be examined or repaired: damaged, busy, refusing
 // every password given, gone. Other tables can still be examined.
@@ -58,11 +45,6 @@ private:
     std::string loaderReason_;
 };
 
-// The kind of problem an engine's refusal stands for.
-TableProblem ProblemOf(std::uint16_t engineCode);
-// The same for a system's refusal.
-TableProblem ProblemOf(os::ErrorKind refusal);
-
 // Runs one step on one table and sorts what it throws: an engine that cannot
 // start is the environment's failure, every other failure of the platform is
 // the table's. The message stays as it was.
@@ -76,9 +58,9 @@ auto OnOneTable(Step step)
     } catch (const ETableFailed&) {
         throw;
     } catch (const EDBEngineError& failure) {
-        throw ETableFailed(failure.Message(), ProblemOf(failure.ErrorCode()));
+        throw ETableFailed(failure.Message(), failure.Problem());
     } catch (const EFOpenError& failure) {
-        throw ETableFailed(failure.Message(), failure.Refusal() ? ProblemOf(*failure.Refusal()) : TableProblem::Other);
+        throw ETableFailed(failure.Message(), failure.Problem());
     } catch (const Exception& failure) {
         throw ETableFailed(failure.Message());
     }
