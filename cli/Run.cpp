@@ -7,6 +7,7 @@
 #include "cli/Report.h"
 #include "cli/TableLine.h"
 #include "os/Error.h"
+#include "os/File.h"
 #include "os/FileHolders.h"
 #include "os/Interrupts.h"
 #include "os/Paths.h"
@@ -137,10 +138,22 @@ private:
         // Where the exclusive open is the authority, the lock file is only a
         // note; where the writer is let past what it cannot see, the lock file
         // is all there is to go by.
-        if (settings_.writeRules.allowNetwork && !os::ExclusiveKeepsOthersOut(examined.mount) && line.lockFile
-            && !settings_.ignoreLockFiles) {
-            line.message = LockFileRefusal(*line.lockFile, examined.mount);
-            return;
+        if (settings_.writeRules.allowNetwork && line.lockFile && !settings_.ignoreLockFiles) {
+            // Looked at afresh: the examination's answer may be one kept for
+            // the device, which another file system may have taken over since.
+            os::MountKind mount;
+            try {
+                mount = os::MountNow(path);
+            } catch (const os::Error& error) {
+                line.message = "Not written: the file system that holds the table could not be asked what it is: "
+                               + SystemErrorText(error) + ".";
+                return;
+            }
+            line.mount = mount;
+            if (!os::ExclusiveKeepsOthersOut(mount)) {
+                line.message = LockFileRefusal(*line.lockFile, mount);
+                return;
+            }
         }
         try {
             const TableRepair repair = RepairTable(path, examined, settings_.writeRules);
