@@ -16,6 +16,12 @@ using nlohmann::json;
 
 // Where the message names the table.
 constexpr char kTable[] = "<table>";
+constexpr char kNetworkRefusal[] = "Cannot open file \"<table>\". The table lies on a network share, where its use by "
+                                   "other computers cannot be seen. Repair it on the server, or with ordwell-cli "
+                                   "--allow-network";
+constexpr char kLockFileRefusal[] = "Not written: zakazky.LCK lies beside the table, so a Paradox program has it open, "
+                                    "or had it open when it crashed, and on a FUSE mount this system cannot see which. "
+                                    "Close the table in every Paradox program, then give --ignore-lock-files.";
 
 struct MountCase {
     const char* name;
@@ -95,9 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                                false,
                                4,
                                "not-repaired",
-                               "Cannot open file \"<table>\". The table lies on a network share, where its use by "
-                               "other computers cannot be seen. Repair it on the server, or with ordwell-cli "
-                               "--allow-network",
+                               kNetworkRefusal,
                                {}},
                     MountCase {"RepairAllowed", {"repair", "--allow-network"}, false, 1, "repaired", "",
                                {{"zakazky.db", 3988}}},
@@ -106,9 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                4,
                                "not-repaired",
-                               "Not written: zakazky.LCK lies beside the table, so a Paradox program has it open, or "
-                               "had it open when it crashed, and on a FUSE mount this system cannot see which. Close "
-                               "the table in every Paradox program, then give --ignore-lock-files.",
+                               kLockFileRefusal,
                                {}},
                     MountCase {"CheckAfterALocalTable", {"check"}, false, 4, "needs-repair", "", {}, true},
                     MountCase {"RepairAfterALocalTable",
@@ -116,9 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                                false,
                                4,
                                "not-repaired",
-                               "Cannot open file \"<table>\". The table lies on a network share, where its use by "
-                               "other computers cannot be seen. Repair it on the server, or with ordwell-cli "
-                               "--allow-network",
+                               kNetworkRefusal,
                                {},
                                true},
                     MountCase {"RepairAllowedBesideALockFileAfterALocalTable",
@@ -126,9 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                4,
                                "not-repaired",
-                               "Not written: zakazky.LCK lies beside the table, so a Paradox program has it open, or "
-                               "had it open when it crashed, and on a FUSE mount this system cannot see which. Close "
-                               "the table in every Paradox program, then give --ignore-lock-files.",
+                               kLockFileRefusal,
                                {},
                                true},
                     MountCase {"RepairAllowedIgnoringTheLockFile",
