@@ -73,11 +73,12 @@ bool IsUtf8(std::string_view bytes)
     return valid;
 }
 
-std::string TerminalText(std::string_view bytes)
+void AppendTerminalText(std::string& text, std::string_view bytes)
 {
-    if (PlainAscii(bytes, "\\"))
-        return std::string(bytes);
-    std::string text;
+    if (PlainAscii(bytes, "\\")) {
+        text += bytes;
+        return;
+    }
     Decode(
         bytes,
         [&](char32_t code, std::string_view sequence) {
@@ -89,14 +90,23 @@ std::string TerminalText(std::string_view bytes)
                 text += sequence;
         },
         [&](unsigned char byte) { text += Hex("\\x%02X", byte); });
+}
+
+std::string TerminalText(std::string_view bytes)
+{
+    std::string text;
+    AppendTerminalText(text, bytes);
     return text;
 }
 
-std::string JsonString(std::string_view bytes)
+void AppendJsonString(std::string& json, std::string_view bytes)
 {
-    if (PlainAscii(bytes, "\"\\"))
-        return "\"" + std::string(bytes) + "\"";
-    std::string json = "\"";
+    json += '"';
+    if (PlainAscii(bytes, "\"\\")) {
+        json += bytes;
+        json += '"';
+        return;
+    }
     Decode(
         bytes,
         [&](char32_t code, std::string_view sequence) {
@@ -113,7 +123,14 @@ std::string JsonString(std::string_view bytes)
             }
         },
         [&](unsigned char) { json += "\xEF\xBF\xBD"; });
-    return json + "\"";
+    json += '"';
+}
+
+std::string JsonString(std::string_view bytes)
+{
+    std::string json;
+    AppendJsonString(json, bytes);
+    return json;
 }
 
 std::string Base64(std::string_view bytes)
@@ -135,19 +152,29 @@ std::string Base64(std::string_view bytes)
     return text;
 }
 
-std::string JsonBytesMember(std::string_view key, std::string_view bytes)
+void AppendJsonBytesMember(std::string& member, std::string_view key, std::string_view bytes)
 {
-    std::string member = ",\"" + std::string(key) + "\":" + JsonString(bytes);
+    member += ",\"";
+    member += key;
+    member += "\":";
+    AppendJsonString(member, bytes);
     if (!IsUtf8(bytes))
         member += ",\"" + std::string(key) + "_base64\":\"" + Base64(bytes) + '"';
+}
+
+std::string JsonBytesMember(std::string_view key, std::string_view bytes)
+{
+    std::string member;
+    AppendJsonBytesMember(member, key, bytes);
     return member;
 }
 
-std::string TsvCell(std::string_view bytes)
+void AppendTsvCell(std::string& cell, std::string_view bytes)
 {
-    if (PlainAscii(bytes, "\\"))
-        return std::string(bytes);
-    std::string cell;
+    if (PlainAscii(bytes, "\\")) {
+        cell += bytes;
+        return;
+    }
     Decode(
         bytes,
         [&](char32_t code, std::string_view sequence) {
@@ -171,6 +198,12 @@ std::string TsvCell(std::string_view bytes)
             else
                 cell += static_cast<char>(byte);
         });
+}
+
+std::string TsvCell(std::string_view bytes)
+{
+    std::string cell;
+    AppendTsvCell(cell, bytes);
     return cell;
 }
 

@@ -2,15 +2,32 @@
 
 #include "cli/ByteText.h"
 
+#include <charconv>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
 namespace ordwell::cli {
 namespace {
 
-std::string Number(const std::optional<std::int32_t>& value, const std::string& none)
+void AppendNumber(std::string& text, std::int32_t value)
 {
-    return value ? std::to_string(*value) : none;
+    char digits[16];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    text.append(digits, end);
+}
+
+// The lines of an engine message, kept on one line of the report.
+void AppendOneLine(std::string& text, const std::string& message)
+{
+    if (message.find('\n') == std::string::npos) {
+        AppendTerminalText(text, message);
+        return;
+    }
+    std::string joined;
+    for (char c : message)
+        joined += c == '\n' ? std::string("; ") : std::string(1, c);
+    AppendTerminalText(text, joined);
 }
 
 // The problems found in the index as the report lists them: those the check
@@ -30,34 +47,52 @@ public:
 
     void Line(const TableLine& line) override
     {
-        out_ << TerminalText(line.path) << ": " << Words(line.outcome);
-        std::vector<std::string> details;
+        // Built in one buffer kept from line to line: no text of its own.
+        text_.clear();
+        AppendTerminalText(text_, line.path);
+        text_ += ": ";
+        text_ += Words(line.outcome);
+        bool details = false;
+        const auto detail = [&](const char* label) {
+            text_ += details ? ", " : " (";
+            text_ += label;
+            details = true;
+        };
         const auto add = [&](const char* label, const std::optional<std::int32_t>& value) {
-            if (value)
-                details.push_back(label + std::to_string(*value));
+            if (value) {
+                detail(label);
+                AppendNumber(text_, *value);
+            }
         };
         add("counter ", line.counter);
         add("last ", line.last);
         add("highest ", line.highest);
         add("new ", line.newCounter);
-        if (line.mount && *line.mount != os::MountKind::Local)
-            details.push_back(std::string("on ") + MountDescription(*line.mount));
-        if (!details.empty()) {
-            out_ << " (" << details.front();
-            for (auto detail = details.begin() + 1; detail != details.end(); ++detail)
-                out_ << ", " << *detail;
-            out_ << ")";
+        if (line.mount && *line.mount != os::MountKind::Local) {
+            detail("on ");
+            text_ += MountDescription(*line.mount);
         }
-        if (!line.message.empty())
-            out_ << ": " << OneLine(line.message);
-        if (line.index && *line.index != TIndexVerdict::Ok)
-            out_ << "; index " << IndexWords(*line.index) << ": "
-                 << OneLine(line.indexProblems.empty() ? std::string() : line.indexProblems.front())
-                 << " (rebuild the table's index with your Paradox application)";
-        if (line.lockFile)
-            out_ << "; " << TerminalText(*line.lockFile)
-                 << " lies beside it: a Paradox program has the table open, or had it open when it crashed";
-        out_ << '\n';
+        if (details)
+            text_ += ')';
+        if (!line.message.empty()) {
+            text_ += ": ";
+            AppendOneLine(text_, line.message);
+        }
+        if (line.index && *line.index != TIndexVerdict::Ok) {
+            text_ += "; index ";
+            text_ += IndexWords(*line.index);
+            text_ += ": ";
+            if (!line.indexProblems.empty())
+                AppendOneLine(text_, line.indexProblems.front());
+            text_ += " (rebuild the table's index with your Paradox application)";
+        }
+        if (line.lockFile) {
+            text_ += "; ";
+            AppendTerminalText(text_, *line.lockFile);
+            text_ += " lies beside it: a Paradox program has the table open, or had it open when it crashed";
+        }
+        text_ += '\n';
+        out_ << text_;
     }
 
     void Summary(const Totals& totals, int) override
@@ -116,16 +151,16 @@ private:
         return "unreadable";
     }
 
-    // The lines of an engine message, kept on one line of the report.
+    // What Summary says of why the run stopped, on one line.
     static std::string OneLine(const std::string& message)
     {
         std::string text;
-        for (char c : message)
-            text += c == '\n' ? std::string("; ") : std::string(1, c);
-        return TerminalText(text);
+        AppendOneLine(text, message);
+        return text;
     }
 
     std::ostream& out_;
+    std::string text_;
 };
 
 // One JSON object per line: one per table, then the summary. A name that is
@@ -136,33 +171,48 @@ public:
 
     void Line(const TableLine& line) override
     {
-        out_ << "{\"type\":" << (line.folder ? "\"folder\"" : "\"table\"");
-        out_ << JsonBytesMember("path", line.path);
-        out_ << ",\"result\":\"" << OutcomeWord(line.outcome) << '"';
+        // Built in one buffer kept from line to line: no text of its own.
+        json_.clear();
+        json_ += line.folder ? "{\"type\":\"folder\"" : "{\"type\":\"table\"";
+        AppendJsonBytesMember(json_, "path", line.path);
+        json_ += ",\"result\":\"";
+        json_ += OutcomeWord(line.outcome);
+        json_ += '"';
         Integer("counter", line.counter);
         Integer("last", line.last);
         Integer("highest", line.highest);
         Integer("new", line.newCounter);
         if (line.field)
-            out_ << JsonBytesMember("field", *line.field);
+            AppendJsonBytesMember(json_, "field", *line.field);
         else
-            out_ << ",\"field\":null";
-        out_ << ",\"version\":" << (line.version ? "\"" + VersionName(*line.version) + "\"" : "null");
-        out_ << ",\"encrypted\":" << (line.encrypted ? (*line.encrypted ? "true" : "false") : "null");
-        out_ << ",\"mount\":" << (line.mount ? std::string("\"") + MountWord(*line.mount) + "\"" : "null");
-        out_ << ",\"index\":" << (line.index ? std::string("\"") + IndexWord(*line.index) + "\"" : "null");
-        out_ << ",\"index_problems\":";
+            json_ += ",\"field\":null";
+        json_ += ",\"version\":";
+        Word(line.version ? VersionName(*line.version).c_str() : nullptr);
+        json_ += ",\"encrypted\":";
+        json_ += line.encrypted ? (*line.encrypted ? "true" : "false") : "null";
+        json_ += ",\"mount\":";
+        Word(line.mount ? MountWord(*line.mount) : nullptr);
+        json_ += ",\"index\":";
+        Word(line.index ? IndexWord(*line.index) : nullptr);
+        json_ += ",\"index_problems\":";
         if (line.index)
             Strings(IndexProblems(line));
         else
-            out_ << "null";
-        out_ << ",\"lock_file\":" << (line.folder ? "null" : line.lockFile ? "true" : "false");
-        out_ << ",\"lock_files\":";
+            json_ += "null";
+        json_ += ",\"lock_file\":";
+        json_ += line.folder ? "null" : line.lockFile ? "true" : "false";
+        json_ += ",\"lock_files\":";
         if (line.lockFiles)
             Strings(*line.lockFiles);
         else
-            out_ << "null";
-        out_ << ",\"message\":" << (line.message.empty() ? "null" : JsonString(line.message)) << "}\n";
+            json_ += "null";
+        json_ += ",\"message\":";
+        if (line.message.empty())
+            json_ += "null";
+        else
+            AppendJsonString(json_, line.message);
+        json_ += "}\n";
+        out_ << json_;
     }
 
     void FolderNote(const TableLine& line) override { Line(line); }
@@ -184,18 +234,40 @@ private:
     // the letters' case.
     void Strings(const std::vector<std::string>& texts)
     {
-        out_ << '[';
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            out_ << (i ? "," : "") << JsonString(texts[i]);
-        out_ << ']';
+        json_ += '[';
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (i)
+                json_ += ',';
+            AppendJsonString(json_, texts[i]);
+        }
+        json_ += ']';
     }
 
     void Integer(const char* key, const std::optional<std::int32_t>& value)
     {
-        out_ << ",\"" << key << "\":" << Number(value, "null");
+        json_ += ",\"";
+        json_ += key;
+        json_ += "\":";
+        if (value)
+            AppendNumber(json_, *value);
+        else
+            json_ += "null";
+    }
+
+    // A word in quotes, or null.
+    void Word(const char* word)
+    {
+        if (!word) {
+            json_ += "null";
+            return;
+        }
+        json_ += '"';
+        json_ += word;
+        json_ += '"';
     }
 
     std::ostream& out_;
+    std::string json_;
 };
 
 // A header line, then one row per table; no summary.
@@ -209,19 +281,47 @@ public:
 
     void Line(const TableLine& line) override
     {
-        out_ << TsvCell(line.path) << '\t' << OutcomeWord(line.outcome) << '\t' << Number(line.counter, "") << '\t'
-             << Number(line.last, "") << '\t' << Number(line.highest, "") << '\t' << Number(line.newCounter, "")
-             << '\t' << TsvCell(line.field.value_or("")) << '\t' << (line.version ? VersionName(*line.version) : "")
-             << '\t' << (line.encrypted ? (*line.encrypted ? "yes" : "no") : "") << '\t'
-             << (line.mount ? MountWord(*line.mount) : "") << '\t' << TsvCell(line.message) << '\t'
-             << (line.index ? IndexWord(*line.index) : "") << '\t' << (line.folder ? "" : line.lockFile ? "yes" : "no")
-             << '\n';
+        // Built in one buffer kept from line to line: no text of its own.
+        row_.clear();
+        AppendTsvCell(row_, line.path);
+        Cell(OutcomeWord(line.outcome));
+        Number(line.counter);
+        Number(line.last);
+        Number(line.highest);
+        Number(line.newCounter);
+        row_ += '\t';
+        if (line.field)
+            AppendTsvCell(row_, *line.field);
+        Cell(line.version ? VersionName(*line.version).c_str() : "");
+        Cell(line.encrypted ? (*line.encrypted ? "yes" : "no") : "");
+        Cell(line.mount ? MountWord(*line.mount) : "");
+        row_ += '\t';
+        AppendTsvCell(row_, line.message);
+        Cell(line.index ? IndexWord(*line.index) : "");
+        Cell(line.folder ? "" : line.lockFile ? "yes" : "no");
+        row_ += '\n';
+        out_ << row_;
     }
 
     void Summary(const Totals&, int) override {}
 
 private:
+    // The next cell, a word that needs no escaping.
+    void Cell(const char* word)
+    {
+        row_ += '\t';
+        row_ += word;
+    }
+
+    void Number(const std::optional<std::int32_t>& value)
+    {
+        row_ += '\t';
+        if (value)
+            AppendNumber(row_, *value);
+    }
+
     std::ostream& out_;
+    std::string row_;
 };
 
 }  // namespace

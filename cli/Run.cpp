@@ -7,6 +7,7 @@
 #include "cli/Report.h"
 #include "cli/TableLine.h"
 #include "os/Error.h"
+#include "os/File.h"
 #include "os/FileHolders.h"
 #include "os/Interrupts.h"
 #include "os/Paths.h"
@@ -61,13 +62,21 @@ class TableRun {
 public:
     TableRun(const RunSettings& settings, TTable& table) : settings_(settings), table_(table) {}
 
-    // Lists the folder of this table unless it was the last one's too; a
-    // folder listed anew may have a line of its own.
-    std::optional<TableLine> EnterFolderOf(const os::PathAt& table)
+    // The files of this table's folder, from the walk's listing, or listed
+    // here for a table named by itself unless its folder was the last one's
+    // too; a folder entered anew may have a line of its own.
+    std::optional<TableLine> EnterFolderOf(const WalkItem& item)
     {
-        if (folder_ && folder_->Folder() == std::string_view(table.path).substr(0, os::NameStart(table.path)))
-            return std::nullopt;
-        folder_.emplace(table);
+        if (item.folderFiles) {
+            if (folder_ == item.folderFiles)
+                return std::nullopt;
+            folder_ = item.folderFiles;
+        } else {
+            const os::PathAt& table = item.table;
+            if (folder_ && folder_->Folder() == std::string_view(table.path).substr(0, os::NameStart(table.path)))
+                return std::nullopt;
+            folder_ = std::make_shared<const FolderFiles>(table);
+        }
         return FolderLockNote(*folder_);
     }
 
@@ -137,10 +146,22 @@ private:
         // Where the exclusive open is the authority, the lock file is only a
         // note; where the writer is let past what it cannot see, the lock file
         // is all there is to go by.
-        if (settings_.writeRules.allowNetwork && !os::ExclusiveKeepsOthersOut(examined.mount) && line.lockFile
-            && !settings_.ignoreLockFiles) {
-            line.message = LockFileRefusal(*line.lockFile, examined.mount);
-            return;
+        if (settings_.writeRules.allowNetwork && line.lockFile && !settings_.ignoreLockFiles) {
+            // Looked at afresh: the examination's answer may be one kept for
+            // the device, which another file system may have taken over since.
+            os::MountKind mount;
+            try {
+                mount = os::MountNow(path);
+            } catch (const os::Error& error) {
+                line.message = "Not written: the file system that holds the table could not be asked what it is: "
+                               + SystemErrorText(error) + ".";
+                return;
+            }
+            line.mount = mount;
+            if (!os::ExclusiveKeepsOthersOut(mount)) {
+                line.message = LockFileRefusal(*line.lockFile, mount);
+                return;
+            }
         }
         try {
             const TableRepair repair = RepairTable(path, examined, settings_.writeRules);
@@ -200,7 +221,7 @@ private:
 
     const RunSettings& settings_;
     TTable& table_;
-    std::optional<FolderFiles> folder_;  // the last table's
+    std::shared_ptr<const FolderFiles> folder_;  // the last table's
     std::optional<std::string> logFailure_;
 };
 
@@ -246,7 +267,7 @@ Totals RunTables(TableWalk& walk, const RunSettings& settings, TTable& table, Re
                 line->message = WithHint("The folder cannot be listed: " + *item.listingFailure + ".",
                                          FolderHint(item.listingRefusal));
             } else {
-                if (const std::optional<TableLine> note = run.EnterFolderOf(item.table)) {
+                if (const std::optional<TableLine> note = run.EnterFolderOf(item)) {
                     if (settings.outputIsTerminal)
                         progress.Clear();
                     report.FolderNote(*note);

@@ -99,9 +99,12 @@ std::vector<WalkItem> TableWalk::Enter(std::shared_ptr<const os::Folder> folder,
     }
     std::vector<std::string> tables;
     Frame listed {folder, path, below, {}, 0};
+    // The folder part of its tables' paths.
+    const auto files = std::make_shared<FolderFiles>(os::JoinPath(path, {}));
     try {
         os::Directory directory(*folder);
         while (const std::optional<os::DirectoryEntry> entry = directory.Next()) {
+            files->Add(*entry);
             if (entry->hidden || entry->system)
                 continue;
             if (Excluded(entry->name, Below(below, entry->name)))
@@ -120,7 +123,7 @@ std::vector<WalkItem> TableWalk::Enter(std::shared_ptr<const os::Folder> folder,
     std::vector<WalkItem> items;
     for (std::string& name : tables) {
         std::string shown = os::JoinPath(path, name);
-        items.push_back({os::PathAt(folder, std::move(name), std::move(shown)), std::nullopt});
+        items.push_back({os::PathAt(folder, std::move(name), std::move(shown)), std::nullopt, {}, files});
     }
     if (rules_.recursive) {
         std::sort(listed.subfolders.begin(), listed.subfolders.end());

@@ -3,6 +3,7 @@
 #include "os/Error.h"
 #include "os/FileIdentity.h"
 #include "os/Folder.h"
+#include "platform/FolderFiles.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,9 @@ struct WalkItem {
     os::PathAt table;  // its path is what the report calls it
     std::optional<std::string> listingFailure;  // why the folder at that path could not be listed
     os::ErrorKind listingRefusal = os::ErrorKind::Other;
+    // The files of the table's folder, from the listing that found it; none
+    // for a table named by itself.
+    std::shared_ptr<const FolderFiles> folderFiles = {};
 };
 
 struct WalkRules {

@@ -80,7 +80,7 @@ void DataBlocks::Read(std::uint16_t block, std::uint32_t offset, std::span<std::
 }
 
 void ForEachBlockWithRecords(const DataBlocks& blocks, const TableHeader& header,
-                             const std::function<void(const BlockRecords&)>& visit)
+                             FunctionRef<void(const BlockRecords&)> visit)
 {
     FollowChain(blocks, header, [&](std::uint16_t block) { return ReadLinks(blocks, block); }, visit);
 }
@@ -94,12 +94,16 @@ BlockLinks ReadLinks(const DataBlocks& blocks, std::uint16_t block)
 }
 
 void FollowChain(const DataBlocks& blocks, const TableHeader& header,
-                 const std::function<BlockLinks(std::uint16_t)>& linksOf,
-                 const std::function<void(const BlockRecords&)>& visit)
+                 FunctionRef<BlockLinks(std::uint16_t)> linksOf,
+                 FunctionRef<void(const BlockRecords&)> visit)
 {
     const std::uint64_t count = blocks.Count();
-    // Block numbers have 16 bits, which bounds the map however long the file.
-    std::vector<bool> visited(std::min<std::uint64_t>(count, std::numeric_limits<std::uint16_t>::max()) + 1);
+    // Block numbers have 16 bits, which bounds the map however long the file:
+    // on the stack, and cleared only as far as the file has blocks.
+    std::array<std::uint64_t, (std::numeric_limits<std::uint16_t>::max() + 1) / 64> visited;
+    std::fill_n(visited.begin(), std::min<std::uint64_t>(count, std::numeric_limits<std::uint16_t>::max()) / 64 + 1,
+                std::uint64_t {0});
+    const auto seen = [&](std::uint16_t block) { return (visited[block / 64] >> (block % 64) & 1) != 0; };
 
     std::uint16_t previous = 0;
     for (std::uint16_t block = header.firstBlock; block != 0;) {
@@ -111,9 +115,9 @@ void FollowChain(const DataBlocks& blocks, const TableHeader& header,
         };
         if (block > count)
             refuse(" lies beyond the " + std::to_string(count) + " blocks in the file.");
-        if (visited[block])
+        if (seen(block))
             refuse(" comes earlier in the chain: the chain loops.");
-        visited[block] = true;
+        visited[block / 64] |= std::uint64_t {1} << (block % 64);
 
         const BlockLinks links = linksOf(block);
         const std::optional<std::uint32_t> records = RecordsInBlock(links.fill, header.recordSize, header.blockSize);
@@ -152,11 +156,21 @@ Chain WalkChain(const DataBlocks& blocks, const TableHeader& header, std::size_t
     // the file holds them, which it does for a block that holds records (a key
     // is no longer than a record): one read a block, not two, when the chain's
     // first keys are wanted too.
-    std::vector<std::uint8_t> bytes(kBlockHeaderSize + keyBytes);
+    std::array<std::uint8_t, 256> smallBytes;
+    std::vector<std::uint8_t> largeBytes;
+    if (kBlockHeaderSize + keyBytes > smallBytes.size())
+        largeBytes.resize(kBlockHeaderSize + keyBytes);
+    const std::span<std::uint8_t> bytes = largeBytes.empty()
+                                              ? std::span(smallBytes).first(kBlockHeaderSize + keyBytes)
+                                              : std::span(largeBytes);
+    // Enough for the chain of a small table at once.
+    const std::size_t expected = std::min<std::uint64_t>(blocks.Count(), 64);
+    chain.blocks.reserve(expected);
+    chain.firstKeys.reserve(std::min(expected, room) * keyBytes);
     std::span<const std::uint8_t> firstKey;
     const auto linksOf = [&](std::uint16_t block) {
         const bool withKey = keyBytes > 0 && blocks.InFile(block, 0, static_cast<std::uint32_t>(bytes.size()));
-        const std::span<std::uint8_t> read = std::span(bytes).first(withKey ? bytes.size() : kBlockHeaderSize);
+        const std::span<std::uint8_t> read = bytes.first(withKey ? bytes.size() : kBlockHeaderSize);
         blocks.Read(block, 0, read);
         firstKey = std::span<const std::uint8_t>(read).subspan(kBlockHeaderSize);
         return BlockLinks {paradox::ReadU16(read, paradox::block_header::kNext),

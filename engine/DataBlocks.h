@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/FunctionRef.h"
 #include "engine/TableFile.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -70,7 +70,7 @@ struct BlockRecords {
 // a block number out of range, a loop, a damaged block or records beyond the
 // end of the file.
 void ForEachBlockWithRecords(const DataBlocks& blocks, const TableHeader& header,
-                             const std::function<void(const BlockRecords&)>& visit);
+                             FunctionRef<void(const BlockRecords&)> visit);
 
 // What a block's header says: where the chain goes on and where its last
 // record lies.
@@ -86,8 +86,8 @@ BlockLinks ReadLinks(const DataBlocks& blocks, std::uint16_t block);
 // only for a block inside the file whose header the walk has not seen yet and
 // throws as DataBlocks::Read does where the header does not lie in the file.
 void FollowChain(const DataBlocks& blocks, const TableHeader& header,
-                 const std::function<BlockLinks(std::uint16_t)>& linksOf,
-                 const std::function<void(const BlockRecords&)>& visit);
+                 FunctionRef<BlockLinks(std::uint16_t)> linksOf,
+                 FunctionRef<void(const BlockRecords&)> visit);
 
 // The blocks of the chain that hold records, in chain order: the last holds
 // the last record of the table in its default order. Taken in the same walk,

@@ -30,11 +30,21 @@ os::File Open(std::intptr_t folder, const std::string& name)
     }
 }
 
+// The window of the table closed last, for the next one to read into: one
+// allocation for a run over many tables, not one a table.
+thread_local std::unique_ptr<std::uint8_t[]> spareWindow;
+
 }  // namespace
 
 TableFile::TableFile(std::intptr_t folder, const std::string& name)
     : file_(Open(folder, name)), length_(file_.LengthAtOpen())
 {
+}
+
+TableFile::~TableFile()
+{
+    if (capacity_ == kWindowSize)
+        spareWindow = std::move(buffer_);
 }
 
 os::MountKind TableFile::Mount() const
@@ -64,8 +74,14 @@ void TableFile::FillWindow(std::uint64_t offset, std::size_t needed, ReadAhead a
     const std::size_t wanted =
         forward ? std::max<std::size_t>(needed, std::min<std::uint64_t>(kWindowSize, rest)) : needed;
     if (capacity_ < wanted) {
-        buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(wanted);
-        capacity_ = wanted;
+        // A window's worth at least, so that it can serve the next table too.
+        if (wanted <= kWindowSize && spareWindow) {
+            buffer_ = std::move(spareWindow);
+            capacity_ = kWindowSize;
+        } else {
+            capacity_ = std::max(wanted, kWindowSize);
+            buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity_);
+        }
     }
     windowStart_ = offset;
     windowLength_ = 0;

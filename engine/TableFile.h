@@ -22,6 +22,9 @@ public:
     // Failure: no such file, not a regular file, cannot be opened, or held
     // exclusively by someone else.
     TableFile(std::intptr_t folder, const std::string& name);
+    ~TableFile();
+    TableFile(const TableFile&) = delete;
+    TableFile& operator=(const TableFile&) = delete;
 
     std::uint64_t Length() const { return length_; }
     os::FileIdentity Identity() const { return file_.Identity(); }

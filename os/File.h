@@ -53,7 +53,9 @@ public:
     FileIdentity Identity() const { return identity_; }
     // The length when it was opened, as the system said while admitting it.
     std::uint64_t LengthAtOpen() const { return lengthAtOpen_; }
-    // The kind of file system that holds it. Throws os::Error.
+    // The kind of file system that holds it, as a look at its device found,
+    // maybe for another file earlier: enough to report, not to write on (see
+    // MountNow). Throws os::Error.
     MountKind Mount() const;
     // Up to into.size() bytes from the offset; fewer only where the file ends.
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
@@ -82,6 +84,10 @@ private:
     FileIdentity identity_;
     std::uint64_t lengthAtOpen_ = 0;
 };
+
+// The kind of file system that holds the file at this path, looked at now.
+// Throws os::Error.
+MountKind MountNow(const PathAt& path);
 
 namespace faults {
 // Test seam for what a local disk never does: when set, the next Close()

@@ -16,13 +16,18 @@ FolderFiles::FolderFiles(const os::PathAt& table) : folder_(table.path.substr(0,
         const std::shared_ptr<const os::Folder> folder
             = table.folder ? table.folder : std::make_shared<const os::Folder>(folder_.empty() ? "." : folder_);
         os::Directory listing(*folder);
-        while (std::optional<os::DirectoryEntry> entry = listing.Next())
-            if (!entry->directory && !entry->system)
-                namesByFolded_[FoldedName(entry->name)].push_back(std::move(entry->name));
+        while (const std::optional<os::DirectoryEntry> entry = listing.Next())
+            Add(*entry);
     } catch (const os::Error& error) {
         namesByFolded_.clear();
         listingFailure_ = SystemErrorText(error);
     }
+}
+
+void FolderFiles::Add(const os::DirectoryEntry& entry)
+{
+    if (!entry.directory && !entry.system)
+        namesByFolded_[FoldedName(entry.name)].push_back(entry.name);
 }
 
 std::optional<std::string> FolderFiles::Find(std::string_view name) const

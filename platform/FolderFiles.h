@@ -1,5 +1,6 @@
 #pragma once
 
+#include "os/Directory.h"
 #include "os/Folder.h"
 
 #include <optional>
@@ -20,6 +21,12 @@ public:
     // The folder of this table: the one it is opened in when that is held
     // open, else the one its path names.
     explicit FolderFiles(const os::PathAt& table);
+    // A folder that the caller lists: each of its entries is given to Add.
+    // `folder` as Folder() says it.
+    explicit FolderFiles(std::string folder) : folder_(std::move(folder)) {}
+
+    // One entry of the folder's listing, which keeps it when it counts.
+    void Add(const os::DirectoryEntry& entry);
 
     // The part of the path before its last part: empty for the current
     // folder, else ending in a separator, or on Windows a drive's colon.

@@ -112,11 +112,16 @@ void TTable::SetActive(bool active)
             session_->AddPassword(*password);
         }
     }
-    std::vector<TField> fields;
-    for (int i = 0; i < cursor->FieldCount(); ++i)
-        fields.push_back(TField(*this, i, FieldTypeOf(cursor->Field(i)), cursor->FieldName(i)));
-    open_ = std::make_unique<Open>(Open {std::move(cursor)});
-    fields_ = std::move(fields);
+    // Filled in place: the room the last table's fields took serves this one.
+    fields_.clear();
+    try {
+        for (int i = 0; i < cursor->FieldCount(); ++i)
+            fields_.push_back(TField(*this, i, FieldTypeOf(cursor->Field(i)), cursor->FieldName(i)));
+        open_ = std::make_unique<Open>(Open {std::move(cursor)});
+    } catch (...) {
+        fields_.clear();
+        throw;
+    }
 }
 
 EngineCursor& TTable::OpenCursor() const

@@ -2,7 +2,13 @@
 
 #include "os/File.h"
 #include "os/posix/Errno.h"
+#include "os/posix/Fd.h"
 
+#include <algorithm>
+#include <array>
+#include <fcntl.h>
+#include <mutex>
+#include <optional>
 #include <sys/vfs.h>
 
 namespace ordwell::os {
@@ -14,6 +20,43 @@ constexpr unsigned long kCifs = 0xFF534D42;
 constexpr unsigned long kSmb2 = 0xFE534D42;
 constexpr unsigned long kNfs = 0x6969;
 constexpr unsigned long kFuse = 0x65735546;
+
+// The kind belongs to the file system, so it is asked once per device: a
+// folder of many tables then costs no look per table. A device number can
+// be reused after an unmount, so only reports rest on what is kept here;
+// whatever leads to a write looks afresh.
+class DeviceMounts {
+public:
+    std::optional<MountKind> Find(std::uint64_t device)
+    {
+        const std::lock_guard hold(mutex_);
+        for (std::size_t i = 0; i < used_; ++i)
+            if (known_[i].device == device)
+                return known_[i].mount;
+        return std::nullopt;
+    }
+
+    void Keep(std::uint64_t device, MountKind mount)
+    {
+        const std::lock_guard hold(mutex_);
+        // Few devices hold tables; beyond these the oldest makes room.
+        known_[next_ % known_.size()] = {device, mount};
+        ++next_;
+        used_ = std::min(next_, known_.size());
+    }
+
+private:
+    struct Known {
+        std::uint64_t device;
+        MountKind mount;
+    };
+    std::mutex mutex_;
+    std::array<Known, 16> known_ {};
+    std::size_t used_ = 0;
+    std::size_t next_ = 0;
+};
+
+DeviceMounts deviceMounts;
 
 }  // namespace
 
@@ -34,7 +77,22 @@ MountKind posix::MountOf(int fd)
 
 MountKind File::Mount() const
 {
-    return posix::MountOf(static_cast<int>(handle_));
+    if (const std::optional<MountKind> known = deviceMounts.Find(identity_.volume))
+        return *known;
+    const MountKind mount = posix::MountOf(static_cast<int>(handle_));
+    deviceMounts.Keep(identity_.volume, mount);
+    return mount;
+}
+
+MountKind MountNow(const PathAt& path)
+{
+    // A path-only descriptor: nothing under the name is opened or read.
+    const int at = path.folder ? static_cast<int>(path.FolderHandle()) : AT_FDCWD;
+    const posix::Fd fd(
+        posix::RetryOnInterrupt([&] { return ::openat(at, path.name.c_str(), O_PATH | O_CLOEXEC); }));
+    if (fd.get() < 0)
+        throw posix::ErrnoError(errno);
+    return posix::MountOf(fd.get());
 }
 
 bool ExclusiveKeepsOthersOut(MountKind mount)

@@ -150,6 +150,26 @@ MountKind File::Mount() const
     return MountOf(Handle(handle_));
 }
 
+MountKind MountNow(const PathAt& path)
+{
+    // Only the attributes: opening so neither reads the file nor stands in
+    // another program's way.
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (!path.folder) {
+        const std::wstring wide = win32::Wide(path.name);
+        handle = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            throw win32::LastError();
+    } else {
+        handle = win32::OpenWithin(Handle(path.FolderHandle()), path.name, FILE_READ_ATTRIBUTES, kShareAll, 0);
+    }
+    const MountKind mount = MountOf(handle);
+    CloseHandle(handle);
+    return mount;
+}
+
 bool ExclusiveKeepsOthersOut(MountKind mount)
 {
     // An SMB server enforces every client's share modes; other network file

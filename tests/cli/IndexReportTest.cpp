@@ -161,6 +161,31 @@ TEST_F(IndexReport, RepairRaisesTheCounterBesideALockFileAndWritesNoIndex)
     EXPECT_EQ(lines.back()["index_not_ok"], 2);
 }
 
+// The lock files and indexes are found by the folder's listing, whichever
+// way the table was found, and whatever the walk leaves out.
+TEST_F(IndexReport, FilesBesideATableAreFoundHoweverTheTableIsNamed)
+{
+    const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+        {"walked, the files beside excluded",
+         {"--exclude", "*.LCK", "--exclude", "*.px", "--exclude", "pdoxusrs.*", folder_.Path().native()}},
+        {"named by themselves", {Table("stale.db"), Table("CD.db"), Table("rates.DB")}},
+    };
+    for (const auto& [name, paths] : cases) {
+        std::vector<std::string> arguments = {"check", "--format", "json"};
+        arguments.insert(arguments.end(), paths.begin(), paths.end());
+
+        const std::vector<json> lines = test::JsonLines(test::RunCli(arguments).out);
+
+        ASSERT_FALSE(lines.empty()) << name;
+        EXPECT_EQ(lines[0]["type"], "folder") << name;
+        EXPECT_EQ(lines[0]["lock_files"], json::parse(R"(["PARADOX.LCK","pdoxusrs.net"])")) << name;
+        EXPECT_EQ(test::LineOf(lines, Table("stale.db"))["lock_file"], true) << name;
+        EXPECT_EQ(test::LineOf(lines, Table("stale.db"))["index"], "ok") << name;
+        EXPECT_EQ(test::LineOf(lines, Table("CD.db"))["index"], "ok") << name;
+        EXPECT_EQ(test::LineOf(lines, Table("rates.DB"))["index"], "out-of-step") << name;
+    }
+}
+
 // An index with more problems than the report lists says how many more.
 TEST(IndexProblems, AreListedUpToTenAndCounted)
 {

@@ -16,6 +16,12 @@ using nlohmann::json;
 
 // Where the message names the table.
 constexpr char kTable[] = "<table>";
+constexpr char kNetworkRefusal[] = "Cannot open file \"<table>\". The table lies on a network share, where its use by "
+                                   "other computers cannot be seen. Repair it on the server, or with ordwell-cli "
+                                   "--allow-network";
+constexpr char kLockFileRefusal[] = "Not written: zakazky.LCK lies beside the table, so a Paradox program has it open, "
+                                    "or had it open when it crashed, and on a FUSE mount this system cannot see which. "
+                                    "Close the table in every Paradox program, then give --ignore-lock-files.";
 
 struct MountCase {
     const char* name;
@@ -25,6 +31,9 @@ struct MountCase {
     const char* result;
     std::string message;
     std::map<std::string, std::int32_t> written;
+    // A local table, ok, is examined before the mounted folder: what was
+    // found of its file system must not stand for the mount's.
+    bool localFirst = false;
 };
 
 void PrintTo(const MountCase& c, std::ostream* out) { *out << c.name; }
@@ -38,6 +47,8 @@ protected:
         test::CopyFolder(test::CorpusDir() / "broken" / "zakazky_counter-0", scratch_.Path() / "served");
         if (GetParam().lockFile)
             test::WriteAll(scratch_.File("served/zakazky.LCK"), test::Pattern(32));
+        std::filesystem::create_directory(scratch_.Path() / "local");
+        test::CopyFolder(test::CorpusDir() / "paradox-reader-net", scratch_.Path() / "local");
         try {
             mount_.emplace(Served(), Mounted());
         } catch (const std::runtime_error& e) {
@@ -57,13 +68,21 @@ TEST_P(FuseMount, IsWrittenOnlyWhenAllowed)
     const MountCase& c = GetParam();
     const auto before = test::TakeSnapshot(Served());
     std::vector<std::string> arguments = c.arguments;
-    arguments.insert(arguments.end(), {"--format", "json", Mounted()});
+    arguments.insert(arguments.end(), {"--format", "json"});
+    if (c.localFirst)
+        arguments.push_back(scratch_.File("local/zakazky.db"));
+    arguments.push_back(Mounted());
 
     const test::CliRun run = test::RunCli(arguments);
 
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-    const std::vector<json> lines = test::JsonLines(run.out);
-    ASSERT_EQ(lines.size(), 2u) << run.out;
+    std::vector<json> lines = test::JsonLines(run.out);
+    ASSERT_EQ(lines.size(), c.localFirst ? 3u : 2u) << run.out;
+    if (c.localFirst) {
+        EXPECT_EQ(lines[0]["result"], "ok");
+        EXPECT_EQ(lines[0]["mount"], "local");
+        lines.erase(lines.begin());
+    }
     EXPECT_EQ(lines[0]["result"], c.result);
     EXPECT_EQ(lines[0]["mount"], "fuse");
     EXPECT_EQ(lines[0]["lock_file"], c.lockFile);
@@ -82,9 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                                false,
                                4,
                                "not-repaired",
-                               "Cannot open file \"<table>\". The table lies on a network share, where its use by "
-                               "other computers cannot be seen. Repair it on the server, or with ordwell-cli "
-                               "--allow-network",
+                               kNetworkRefusal,
                                {}},
                     MountCase {"RepairAllowed", {"repair", "--allow-network"}, false, 1, "repaired", "",
                                {{"zakazky.db", 3988}}},
@@ -93,10 +110,25 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                4,
                                "not-repaired",
-                               "Not written: zakazky.LCK lies beside the table, so a Paradox program has it open, or "
-                               "had it open when it crashed, and on a FUSE mount this system cannot see which. Close "
-                               "the table in every Paradox program, then give --ignore-lock-files.",
+                               kLockFileRefusal,
                                {}},
+                    MountCase {"CheckAfterALocalTable", {"check"}, false, 4, "needs-repair", "", {}, true},
+                    MountCase {"RepairAfterALocalTable",
+                               {"repair"},
+                               false,
+                               4,
+                               "not-repaired",
+                               kNetworkRefusal,
+                               {},
+                               true},
+                    MountCase {"RepairAllowedBesideALockFileAfterALocalTable",
+                               {"repair", "--allow-network"},
+                               true,
+                               4,
+                               "not-repaired",
+                               kLockFileRefusal,
+                               {},
+                               true},
                     MountCase {"RepairAllowedIgnoringTheLockFile",
                                {"repair", "--allow-network", "--ignore-lock-files"},
                                true,
