@@ -17,9 +17,12 @@ constexpr std::uint32_t kBlockHeaderSize = paradox::block_header::kSize;
 constexpr std::uint32_t kPassRead = 256 * 1024;
 // A block this close behind the one before lies in the same read window.
 constexpr std::uint64_t kCloseBehind = 64 * 1024;
-// What a jump of a walk in chain order costs (two system calls, or a seek
-// of the disk when cold), in bytes that a pass in file order reads instead.
-constexpr std::uint64_t kJumpCost = 2 * 1024 * 1024;
+// The jumps a walk in chain order may make before a pass in file order takes
+// over: one per this much of the file. Cold, a jump is a seek that costs
+// about what a pass reads in 2 MiB; allowing a jump only per 16 MiB keeps
+// what a scattered chain costs before the switch to an eighth of the pass,
+// while a chain that visits a handful of blocks is still read where it lies.
+constexpr std::uint64_t kJumpCost = 16 * 1024 * 1024;
 
 struct TooScattered {};
 
