@@ -18,6 +18,11 @@ Cursor::Cursor(std::intptr_t folder, const std::string& name, const Passwords& p
         throw Failure(OW_ERR_NO_TABLE_RIGHTS);
 }
 
+Cursor::~Cursor()
+{
+    KeepRoomOf(std::move(header_));
+}
+
 const Chain& Cursor::WalkedChain(std::size_t keyBytes)
 {
     if (!chain_)

@@ -54,4 +54,8 @@ inline std::size_t KeyBytes(const TableHeader& header)
 // check failed.
 TableHeader ReadTableHeader(const TableFile& file);
 
+// Gives the room of a header that is done with to the next one read on this
+// thread.
+void KeepRoomOf(TableHeader&& header);
+
 }  // namespace ordwell::engine
