@@ -130,7 +130,7 @@ void ReadFieldDescriptors(std::span<const std::uint8_t> bytes, std::size_t at, T
         const unsigned recordBytes = rule->recordBytes ? rule->recordBytes : size;
         // At most 255 fields of at most 255 bytes: no overflow.
         header.fields[i] = {rule->code, static_cast<std::uint8_t>(size), static_cast<std::uint16_t>(recordBytes),
-                            static_cast<std::uint16_t>(offset), {}};
+                            static_cast<std::uint16_t>(offset), 0};
         offset += recordBytes;
     }
     if (offset != header.recordSize)
@@ -153,10 +153,9 @@ void ReadFieldNames(std::span<const std::uint8_t> bytes, std::size_t descriptors
             Refuse(OW_ERR_CORRUPT_HEADER, "The name of field " + std::to_string(i + 1)
                                               + " runs past the end of the header at byte "
                                               + std::to_string(bytes.size()) + ".");
-        at = static_cast<std::size_t>(end - bytes.data());
-        header.fields[i].name.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                                     bytes.begin() + static_cast<std::ptrdiff_t>(at));
-        ++at;
+        // Inside the 16-bit header size.
+        header.fields[i].nameAt = static_cast<std::uint16_t>(start);
+        at = static_cast<std::size_t>(end - bytes.data()) + 1;
     }
 }
 

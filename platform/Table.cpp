@@ -53,6 +53,11 @@ struct TTable::Open {
     std::unique_ptr<EngineCursor> cursor;
 };
 
+std::string TField::FieldName() const
+{
+    return table_->OpenCursor().FieldName(index_);
+}
+
 std::int32_t TField::AsInteger() const
 {
     if (!table_->open_)
@@ -116,7 +121,7 @@ void TTable::SetActive(bool active)
     fields_.clear();
     try {
         for (int i = 0; i < cursor->FieldCount(); ++i)
-            fields_.push_back(TField(*this, i, FieldTypeOf(cursor->Field(i)), cursor->FieldName(i)));
+            fields_.push_back(TField(*this, i, FieldTypeOf(cursor->Field(i))));
         open_ = std::make_unique<Open>(Open {std::move(cursor)});
     } catch (...) {
         fields_.clear();
