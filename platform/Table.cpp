@@ -48,11 +48,6 @@ os::MountKind MountKindOf(const OwTableInfo& table)
 
 }  // namespace
 
-// The engine's handle on the open table.
-struct TTable::Open {
-    std::unique_ptr<EngineCursor> cursor;
-};
-
 std::string TField::FieldName() const
 {
     return table_->OpenCursor().FieldName(index_);
@@ -62,14 +57,14 @@ std::int32_t TField::AsInteger() const
 {
     if (!table_->open_)
         return 0;
-    return table_->open_->cursor->ReadInteger(index_);
+    return table_->open_->ReadInteger(index_);
 }
 
 std::int32_t TField::HighestInteger() const
 {
     if (!table_->open_)
         return 0;
-    return table_->open_->cursor->HighestInteger(index_);
+    return table_->open_->HighestInteger(index_);
 }
 
 TTable::TTable() : TTable(Session::Default()) {}
@@ -122,7 +117,7 @@ void TTable::SetActive(bool active)
     try {
         for (int i = 0; i < cursor->FieldCount(); ++i)
             fields_.push_back(TField(*this, i, FieldTypeOf(cursor->Field(i))));
-        open_ = std::make_unique<Open>(Open {std::move(cursor)});
+        open_ = std::move(cursor);
     } catch (...) {
         fields_.clear();
         throw;
@@ -133,7 +128,7 @@ EngineCursor& TTable::OpenCursor() const
 {
     if (!open_)
         throw Exception("Cannot perform this operation on a closed dataset");
-    return *open_->cursor;
+    return *open_;
 }
 
 FileIdentity TTable::Identity() const

@@ -136,12 +136,11 @@ public:
 
 private:
     friend class TField;
-    struct Open;  // the engine's handle and what it told us of the table
     EngineCursor& OpenCursor() const;
 
     Session* session_;
     os::PathAt table_ {std::string()};
-    std::unique_ptr<Open> open_;
+    std::unique_ptr<EngineCursor> open_;  // the engine's handle on the open table
     std::vector<TField> fields_;
 };
 
