@@ -26,6 +26,9 @@ constexpr std::uint64_t kJumpCost = 16 * 1024 * 1024;
 
 struct TooScattered {};
 
+// Where a block's records are read, its room kept from one table to the next.
+thread_local std::vector<std::uint8_t> blockRecords;
+
 bool Jumps(std::uint16_t previous, std::uint16_t block, std::uint32_t blockSize)
 {
     return previous != 0 && (block <= previous || static_cast<std::uint64_t>(block - previous) * blockSize > kCloseBehind);
@@ -55,8 +58,8 @@ void TakeHighestOfBlock(const DataBlocks& blocks, const TableHeader& header, con
 ChainHighest WalkInChainOrder(const DataBlocks& blocks, const TableHeader& header, const FieldLayout& field,
                               std::uint64_t allowed)
 {
-    ChainHighest walked;
-    std::vector<std::uint8_t> records;
+    ChainHighest walked {ChainWithKeptRoom(), std::nullopt};
+    std::vector<std::uint8_t>& records = blockRecords;
     std::uint64_t jumps = 0;
     std::uint16_t previous = 0;
     const auto linksOf = [&](std::uint16_t block) {
@@ -141,7 +144,7 @@ ChainHighest WalkInFileOrder(const DataBlocks& blocks, const TableHeader& header
                       summaries[block]);
         }
     }
-    ChainHighest walked;
+    ChainHighest walked {ChainWithKeptRoom(), std::nullopt};
     const auto linksOf = [&](std::uint16_t block) {
         blocks.RequireInFile(block, 0, kBlockHeaderSize);
         return summaries[block].links;
@@ -160,7 +163,7 @@ std::optional<std::int32_t> HighestOfChain(const DataBlocks& blocks, const Table
                                            const FieldLayout& field, const Chain& chain)
 {
     std::optional<std::int32_t> highest;
-    std::vector<std::uint8_t> records;
+    std::vector<std::uint8_t>& records = blockRecords;
     for (const BlockRecords& place : chain.blocks)
         TakeHighestOfBlock(blocks, header, field, place, records, highest);
     return highest;

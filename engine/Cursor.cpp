@@ -18,6 +18,22 @@ Cursor::Cursor(std::intptr_t folder, const std::string& name, const Passwords& p
         throw Failure(OW_ERR_NO_TABLE_RIGHTS);
 }
 
+namespace {
+
+// The last record of the table closed last, whose room the next one takes.
+thread_local std::vector<std::uint8_t> spareRecord;
+
+}  // namespace
+
+Cursor::~Cursor()
+{
+    KeepRoomOf(std::move(header_));
+    if (chain_)
+        KeepRoomOf(std::move(*chain_));
+    if (record_.capacity() >= spareRecord.capacity())
+        spareRecord = std::move(record_);
+}
+
 const Chain& Cursor::WalkedChain(std::size_t keyBytes)
 {
     if (!chain_)
@@ -32,7 +48,8 @@ void Cursor::MoveToLast()
     if (chain.empty())
         return;
     const BlockRecords& last = chain.back();
-    std::vector<std::uint8_t> record(header_.recordSize);
+    std::vector<std::uint8_t> record = std::move(spareRecord);
+    record.resize(header_.recordSize);
     DataBlocks(file_, header_).Read(last.block, last.offset + (last.count - 1) * header_.recordSize, record);
     record_ = std::move(record);
 }

@@ -21,6 +21,9 @@ public:
     // validates the table; an encrypted table must be admitted by one of the
     // passwords. Throws Failure.
     Cursor(std::intptr_t folder, const std::string& name, const Passwords& passwords);
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
 
     os::FileIdentity File() const { return file_.Identity(); }
     os::MountKind Mount() const { return file_.Mount(); }

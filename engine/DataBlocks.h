@@ -100,6 +100,11 @@ struct Chain {
 
 inline constexpr std::size_t kKeptFirstKeys = 1 << 20;
 
+// An empty chain with the room of the last one done with on this thread, and
+// the way to give that room back: a run over many tables allocates it once.
+Chain ChainWithKeptRoom();
+void KeepRoomOf(Chain&& chain);
+
 // Throws as the walk does.
 Chain WalkChain(const DataBlocks& blocks, const TableHeader& header, std::size_t keyBytes = 0);
 

@@ -194,7 +194,7 @@ OwResult FieldName(OwCursor* cursor, std::uint16_t index, const char** name) noe
 {
     if (!name)
         return OW_ERR_INVALID_PARAMETER;
-    return ResultOnTable(cursor, [&] { *name = cursor->cursor.Field(index).name.c_str(); });
+    return ResultOnTable(cursor, [&] { *name = FieldName(cursor->cursor.Header(), cursor->cursor.Field(index)); });
 }
 
 OwResult HighestInteger(OwCursor* cursor, std::uint16_t index, std::int32_t* value) noexcept

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 namespace ordwell::engine {
@@ -32,6 +33,14 @@ constexpr std::array kTypeRules = {
     TypeRule {FieldCode::AutoInc, 4, 4, 0},      // the size byte of BCD counts decimals
     TypeRule {FieldCode::Bcd, 0, 255, 17},       TypeRule {FieldCode::Bytes, 1, 255, 0},
 };
+
+// The rule of each type code, found at once for each of up to 255 fields.
+constexpr auto kRuleOfCode = [] {
+    std::array<const TypeRule*, 256> rules {};
+    for (const TypeRule& rule : kTypeRules)
+        rules[static_cast<unsigned>(rule.code)] = &rule;
+    return rules;
+}();
 
 [[noreturn]] void Refuse(OwResult code, const std::string& detail)
 {
@@ -110,10 +119,7 @@ void ReadFieldDescriptors(std::span<const std::uint8_t> bytes, std::size_t at, T
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
         const unsigned code = bytes[at + kFieldDescriptorSize * i];
         const unsigned size = bytes[at + kFieldDescriptorSize * i + 1];
-        const TypeRule* rule = nullptr;
-        for (const TypeRule& candidate : kTypeRules)
-            if (static_cast<unsigned>(candidate.code) == code)
-                rule = &candidate;
+        const TypeRule* rule = kRuleOfCode[code];
         if (!rule)
             Refuse(OW_ERR_CORRUPT_HEADER,
                    "Field " + std::to_string(i + 1) + " has the unknown type code " + Hex(code, 2) + ".");
@@ -124,7 +130,7 @@ void ReadFieldDescriptors(std::span<const std::uint8_t> bytes, std::size_t at, T
         const unsigned recordBytes = rule->recordBytes ? rule->recordBytes : size;
         // At most 255 fields of at most 255 bytes: no overflow.
         header.fields[i] = {rule->code, static_cast<std::uint8_t>(size), static_cast<std::uint16_t>(recordBytes),
-                            static_cast<std::uint16_t>(offset), {}};
+                            static_cast<std::uint16_t>(offset), 0};
         offset += recordBytes;
     }
     if (offset != header.recordSize)
@@ -140,15 +146,16 @@ void ReadFieldNames(std::span<const std::uint8_t> bytes, std::size_t descriptors
     std::size_t at = FieldNamesAt(descriptors, header.fields.size(), version);
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
         const std::size_t start = at;
-        while (at < bytes.size() && bytes[at] != 0)
-            ++at;
-        if (at >= bytes.size())
+        const auto* end = start < bytes.size() ? static_cast<const std::uint8_t*>(
+                                                     std::memchr(bytes.data() + start, 0, bytes.size() - start))
+                                               : nullptr;
+        if (!end)
             Refuse(OW_ERR_CORRUPT_HEADER, "The name of field " + std::to_string(i + 1)
                                               + " runs past the end of the header at byte "
                                               + std::to_string(bytes.size()) + ".");
-        header.fields[i].name.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                                     bytes.begin() + static_cast<std::ptrdiff_t>(at));
-        ++at;
+        // Inside the 16-bit header size.
+        header.fields[i].nameAt = static_cast<std::uint16_t>(start);
+        at = static_cast<std::size_t>(end - bytes.data()) + 1;
     }
 }
 
@@ -164,6 +171,11 @@ std::uint32_t ReadPasswordKey(std::span<const std::uint8_t> bytes, unsigned vers
     return ReadU32(bytes, extension_header::kPasswordKey);
 }
 
+// The room of the header closed last, for the next one to be read into: a
+// run over many tables allocates it once, not once a table.
+thread_local std::vector<std::uint8_t> spareBytes;
+thread_local std::vector<FieldLayout> spareFields;
+
 // The header as it claims to be; throws Failure where it is not a valid one.
 TableHeader ReadValidHeader(const TableFile& file)
 {
@@ -171,21 +183,23 @@ TableHeader ReadValidHeader(const TableFile& file)
         Refuse(OW_ERR_CORRUPT_HEADER, "The file has " + std::to_string(file.Length())
                                           + " bytes; a table header has at least " + std::to_string(fixed_header::kSize)
                                           + ".");
-    std::array<std::uint8_t, fixed_header::kSize> fixed {};
-    file.ReadAt(0, fixed);
     TableHeader header;
-    const std::size_t descriptors = ReadFixedPart(fixed, file.Length(), header);
-
-    // Bounded by the 16-bit header size, which lies inside the file. The file
-    // may change meanwhile, so what was checked above is not taken from here.
-    std::vector<std::uint8_t> bytes(header.headerSize);
+    header.bytes = std::move(spareBytes);
+    header.fields = std::move(spareFields);
+    std::vector<std::uint8_t>& bytes = header.bytes;
+    bytes.resize(fixed_header::kSize);
     file.ReadAt(0, bytes);
-    const unsigned version = fixed[kVersion];
+    const std::size_t descriptors = ReadFixedPart(bytes, file.Length(), header);
+
+    // The rest after the fixed part, each byte read once: the file may change
+    // meanwhile, and what was checked above stays what the bytes say. Bounded
+    // by the 16-bit header size, which lies inside the file.
+    bytes.resize(header.headerSize);
+    file.ReadAt(fixed_header::kSize, std::span(bytes).subspan(fixed_header::kSize));
+    const unsigned version = bytes[kVersion];
     ReadFieldDescriptors(bytes, descriptors, header);
     ReadFieldNames(bytes, descriptors, version, header);
     header.passwordKey = ReadPasswordKey(bytes, version);
-    std::copy(fixed.begin(), fixed.end(), bytes.begin());
-    header.bytes = std::move(bytes);
     return header;
 }
 
@@ -206,6 +220,12 @@ TableHeader ReadTableHeader(const TableFile& file)
             Refuse(OW_ERR_NOT_A_TABLE, "The file is " + *kind + ", not a Paradox table.");
         throw;
     }
+}
+
+void KeepRoomOf(TableHeader&& header)
+{
+    spareBytes = std::move(header.bytes);
+    spareFields = std::move(header.fields);
 }
 
 }  // namespace ordwell::engine

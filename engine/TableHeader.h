@@ -17,7 +17,7 @@ struct FieldLayout {
     std::uint8_t sizeByte;  // as the descriptor stores it; for BCD, the decimals
     std::uint16_t size;     // bytes in the record
     std::uint16_t offset;   // from the start of the record
-    std::string name;       // bytes in the table's code page, as stored
+    std::uint16_t nameAt;   // where the name starts in the header's bytes
 };
 
 // What the reader needs from a table's header, every number checked.
@@ -49,9 +49,20 @@ inline std::size_t KeyBytes(const TableHeader& header)
     return std::size_t {last.offset} + last.size;
 }
 
+// The field's name, bytes in the table's code page as stored, ending at the
+// zero byte that ends it in the header.
+inline const char* FieldName(const TableHeader& header, const FieldLayout& field)
+{
+    return reinterpret_cast<const char*>(header.bytes.data() + field.nameAt);
+}
+
 // Reads and validates the header: strict on the structure a reader relies on,
 // silent about counts that a crash leaves stale. Throws Failure saying which
 // check failed.
 TableHeader ReadTableHeader(const TableFile& file);
+
+// Gives the room of a header that is done with to the next one read on this
+// thread.
+void KeepRoomOf(TableHeader&& header);
 
 }  // namespace ordwell::engine

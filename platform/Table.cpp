@@ -48,23 +48,23 @@ os::MountKind MountKindOf(const OwTableInfo& table)
 
 }  // namespace
 
-// The engine's handle on the open table.
-struct TTable::Open {
-    std::unique_ptr<EngineCursor> cursor;
-};
+std::string TField::FieldName() const
+{
+    return table_->OpenCursor().FieldName(index_);
+}
 
 std::int32_t TField::AsInteger() const
 {
     if (!table_->open_)
         return 0;
-    return table_->open_->cursor->ReadInteger(index_);
+    return table_->open_->ReadInteger(index_);
 }
 
 std::int32_t TField::HighestInteger() const
 {
     if (!table_->open_)
         return 0;
-    return table_->open_->cursor->HighestInteger(index_);
+    return table_->open_->HighestInteger(index_);
 }
 
 TTable::TTable() : TTable(Session::Default()) {}
@@ -116,8 +116,8 @@ void TTable::SetActive(bool active)
     fields_.clear();
     try {
         for (int i = 0; i < cursor->FieldCount(); ++i)
-            fields_.push_back(TField(*this, i, FieldTypeOf(cursor->Field(i)), cursor->FieldName(i)));
-        open_ = std::make_unique<Open>(Open {std::move(cursor)});
+            fields_.push_back(TField(*this, i, FieldTypeOf(cursor->Field(i))));
+        open_ = std::move(cursor);
     } catch (...) {
         fields_.clear();
         throw;
@@ -128,7 +128,7 @@ EngineCursor& TTable::OpenCursor() const
 {
     if (!open_)
         throw Exception("Cannot perform this operation on a closed dataset");
-    return *open_->cursor;
+    return *open_;
 }
 
 FileIdentity TTable::Identity() const

@@ -43,8 +43,9 @@ class TTable;
 class TField {
 public:
     TFieldType DataType() const { return dataType_; }
-    // As the table's header stores it: bytes in the table's code page.
-    const std::string& FieldName() const { return fieldName_; }
+    // As the table's header stores it: bytes in the table's code page. Asked
+    // of the engine when wanted: most fields are never asked their name.
+    std::string FieldName() const;
     // The current record's value as a signed 32-bit integer; 0 when there is no
     // current record or the value is blank. Throws EDBEngineError for a field
     // that holds no integer.
@@ -56,15 +57,11 @@ public:
 
 private:
     friend class TTable;
-    TField(const TTable& table, int index, TFieldType type, std::string name)
-        : table_(&table), index_(index), dataType_(type), fieldName_(std::move(name))
-    {
-    }
+    TField(const TTable& table, int index, TFieldType type) : table_(&table), index_(index), dataType_(type) {}
 
     const TTable* table_;
     int index_;
     TFieldType dataType_;
-    std::string fieldName_;
 };
 
 // What an open table's header says of the table, as the engine read it.
@@ -139,12 +136,11 @@ public:
 
 private:
     friend class TField;
-    struct Open;  // the engine's handle and what it told us of the table
     EngineCursor& OpenCursor() const;
 
     Session* session_;
     os::PathAt table_ {std::string()};
-    std::unique_ptr<Open> open_;
+    std::unique_ptr<EngineCursor> open_;  // the engine's handle on the open table
     std::vector<TField> fields_;
 };
 
