@@ -161,6 +161,12 @@ std::string FoldedChains(const std::string& text)
 
 TEST(WalkPaths, ATreeAsDeepAsAPathAllowsIsWalked)
 {
+    // The walk holds one descriptor a level: a system whose hard limit is
+    // below that depth cannot walk such a tree, and says so.
+    rlimit files {};
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_max < PATH_MAX / 2 + 64)
+        GTEST_SKIP() << "the hard limit of open files, " << files.rlim_max << ", is below the depth of the tree";
     test::ScratchDir scratch;
     const std::string top = scratch.Path().native();
     const std::string table = MakeDeepChain(top, "t.db") + "/t.db";
