@@ -169,42 +169,35 @@ std::string JsonBytesMember(std::string_view key, std::string_view bytes)
     return member;
 }
 
-void AppendTsvCell(std::string& cell, std::string_view bytes)
+void AppendTsvCell(std::string& row, std::string_view bytes)
 {
     if (PlainAscii(bytes, "\\")) {
-        cell += bytes;
+        row += bytes;
         return;
     }
     Decode(
         bytes,
         [&](char32_t code, std::string_view sequence) {
             switch (code) {
-            case '\\': cell += "\\\\"; break;
-            case '\t': cell += "\\t"; break;
-            case '\n': cell += "\\n"; break;
-            case '\r': cell += "\\r"; break;
+            case '\\': row += "\\\\"; break;
+            case '\t': row += "\\t"; break;
+            case '\n': row += "\\n"; break;
+            case '\r': row += "\\r"; break;
             default:
                 if (ActsOnTerminal(code))
-                    AppendHexBytes(cell, sequence);
+                    AppendHexBytes(row, sequence);
                 else
-                    cell += sequence;
+                    row += sequence;
             }
         },
         // A byte that is not UTF-8 is a C1 control to a terminal that takes
         // single bytes; the rest stay as they are.
         [&](unsigned char byte) {
             if (IsC1Control(byte))
-                cell += Hex("\\x%02X", byte);
+                row += Hex("\\x%02X", byte);
             else
-                cell += static_cast<char>(byte);
+                row += static_cast<char>(byte);
         });
-}
-
-std::string TsvCell(std::string_view bytes)
-{
-    std::string cell;
-    AppendTsvCell(cell, bytes);
-    return cell;
 }
 
 }  // namespace ordwell::cli

@@ -30,11 +30,10 @@ std::string Base64(std::string_view bytes);
 std::string JsonBytesMember(std::string_view key, std::string_view bytes);
 void AppendJsonBytesMember(std::string& member, std::string_view key, std::string_view bytes);
 
-// A TSV cell: the bytes as they are but for a backslash, tab, line feed and
+// Adds a TSV cell to the row: the bytes as they are but for a backslash, tab, line feed and
 // carriage return, written \\, \t, \n and \r, and what the text form writes as
 // \xHH that a terminal would act on: the other control characters, the
 // bidirectional controls, and bytes 0x80 to 0x9F that are not part of UTF-8.
-std::string TsvCell(std::string_view bytes);
-void AppendTsvCell(std::string& cell, std::string_view bytes);
+void AppendTsvCell(std::string& row, std::string_view bytes);
 
 }  // namespace ordwell::cli

@@ -26,7 +26,10 @@ TEST_P(ByteText, TellsUtf8AndEscapesWhatATerminalWouldActOnInEachForm)
     const BytesCase& c = GetParam();
     EXPECT_EQ(IsUtf8(c.bytes), c.utf8);
     EXPECT_EQ(TerminalText(c.bytes), c.shown);
-    EXPECT_EQ(TsvCell(c.bytes), c.cell);
+    // A cell is added to the row built so far.
+    std::string row = "before\t";
+    AppendTsvCell(row, c.bytes);
+    EXPECT_EQ(row, "before\t" + c.cell);
     EXPECT_EQ(JsonString(c.bytes), c.json);
 }
 
