@@ -1,5 +1,9 @@
 #pragma once
 
+#include "os/Folder.h"
+
+#include <cstdint>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace ordwell::os::posix {
@@ -20,5 +24,12 @@ public:
 private:
     int fd_;
 };
+
+// What a name in this folder is looked up from: the folder's descriptor, or
+// for the current folder AT_FDCWD.
+inline int AtFolder(std::intptr_t folder)
+{
+    return folder == kCurrentFolder ? AT_FDCWD : static_cast<int>(folder);
+}
 
 }  // namespace ordwell::os::posix

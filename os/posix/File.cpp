@@ -2,6 +2,7 @@
 
 #include "os/posix/Errno.h"
 #include "os/posix/ExclusiveAccess.h"
+#include "os/posix/Fd.h"
 #include "os/posix/Interrupts.h"
 #include "os/posix/MountKind.h"
 
@@ -91,7 +92,7 @@ File::File(std::intptr_t folder, const std::string& name, Sharing sharing, Exclu
     // stall the open; nothing but a regular file is ever read, where the flag
     // changes nothing.
     const int flags = (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    const int at = folder == kCurrentFolder ? AT_FDCWD : Fd(folder);
+    const int at = posix::AtFolder(folder);
     if (exclusive)
         posix::BeginDeferringStops();
     const int fd = posix::RetryOnInterrupt([&] { return ::openat(at, name.c_str(), flags); });

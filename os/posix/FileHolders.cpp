@@ -10,7 +10,7 @@ namespace ordwell::os {
 
 std::vector<Holder> FileHolders(const PathAt& path)
 {
-    const int folder = path.folder ? static_cast<int>(path.FolderHandle()) : AT_FDCWD;
+    const int folder = posix::AtFolder(path.FolderHandle());
     // Non-blocking and no terminal of ours: whatever lies there now, opening
     // it must not wait or act.
     const posix::Fd fd(::openat(folder, path.name.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));

@@ -30,7 +30,7 @@ public:
     std::optional<MountKind> Find(std::uint64_t device)
     {
         const std::lock_guard hold(mutex_);
-        for (std::size_t i = 0; i < used_; ++i)
+        for (std::size_t i = 0; i < std::min(next_, known_.size()); ++i)
             if (known_[i].device == device)
                 return known_[i].mount;
         return std::nullopt;
@@ -42,7 +42,6 @@ public:
         // Few devices hold tables; beyond these the oldest makes room.
         known_[next_ % known_.size()] = {device, mount};
         ++next_;
-        used_ = std::min(next_, known_.size());
     }
 
 private:
@@ -52,8 +51,7 @@ private:
     };
     std::mutex mutex_;
     std::array<Known, 16> known_ {};
-    std::size_t used_ = 0;
-    std::size_t next_ = 0;
+    std::size_t next_ = 0;  // places taken so far, the oldest overwritten first
 };
 
 DeviceMounts deviceMounts;
@@ -87,7 +85,7 @@ MountKind File::Mount() const
 MountKind MountNow(const PathAt& path)
 {
     // A path-only descriptor: nothing under the name is opened or read.
-    const int at = path.folder ? static_cast<int>(path.FolderHandle()) : AT_FDCWD;
+    const int at = posix::AtFolder(path.FolderHandle());
     const posix::Fd fd(
         posix::RetryOnInterrupt([&] { return ::openat(at, path.name.c_str(), O_PATH | O_CLOEXEC); }));
     if (fd.get() < 0)
