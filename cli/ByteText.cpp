@@ -2,6 +2,7 @@
 
 #include "os/Utf8.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -27,12 +28,26 @@ void Decode(std::string_view bytes, OnChar onChar, OnByte onByte)
     }
 }
 
-// Printable ASCII but for the characters a form escapes: such text is shown
-// as it is, by far the common case.
-bool PlainAscii(std::string_view bytes, std::string_view escaped)
+enum class Quote { Plain, Escaped };
+
+// Which bytes are printable ASCII but for a backslash, and for a quote where
+// the form escapes it.
+constexpr std::array<bool, 256> PlainBytes(Quote quote)
 {
-    for (char c : bytes)
-        if (c < 0x20 || c > 0x7E || escaped.find(c) != std::string_view::npos)
+    std::array<bool, 256> plain {};
+    for (unsigned c = 0x20; c <= 0x7E; ++c)
+        plain[c] = c != '\\' && (c != '"' || quote == Quote::Plain);
+    return plain;
+}
+
+// Text of plain bytes only is shown as it is, by far the common case.
+bool PlainAscii(std::string_view bytes, Quote quote = Quote::Plain)
+{
+    static constexpr std::array<bool, 256> kPlain = PlainBytes(Quote::Plain);
+    static constexpr std::array<bool, 256> kPlainWithQuotes = PlainBytes(Quote::Escaped);
+    const std::array<bool, 256>& plain = quote == Quote::Plain ? kPlain : kPlainWithQuotes;
+    for (const char c : bytes)
+        if (!plain[static_cast<unsigned char>(c)])
             return false;
     return true;
 }
@@ -75,7 +90,7 @@ bool IsUtf8(std::string_view bytes)
 
 void AppendTerminalText(std::string& text, std::string_view bytes)
 {
-    if (PlainAscii(bytes, "\\")) {
+    if (PlainAscii(bytes)) {
         text += bytes;
         return;
     }
@@ -102,7 +117,7 @@ std::string TerminalText(std::string_view bytes)
 void AppendJsonString(std::string& json, std::string_view bytes)
 {
     json += '"';
-    if (PlainAscii(bytes, "\"\\")) {
+    if (PlainAscii(bytes, Quote::Escaped)) {
         json += bytes;
         json += '"';
         return;
@@ -171,7 +186,7 @@ std::string JsonBytesMember(std::string_view key, std::string_view bytes)
 
 void AppendTsvCell(std::string& row, std::string_view bytes)
 {
-    if (PlainAscii(bytes, "\\")) {
+    if (PlainAscii(bytes)) {
         row += bytes;
         return;
     }

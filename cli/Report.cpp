@@ -92,7 +92,7 @@ public:
             text_ += " lies beside it: a Paradox program has the table open, or had it open when it crashed";
         }
         text_ += '\n';
-        out_ << text_;
+        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
     }
 
     void Summary(const Totals& totals, int) override
@@ -212,7 +212,7 @@ public:
         else
             AppendJsonString(json_, line.message);
         json_ += "}\n";
-        out_ << json_;
+        out_.write(json_.data(), static_cast<std::streamsize>(json_.size()));
     }
 
     void FolderNote(const TableLine& line) override { Line(line); }
@@ -300,7 +300,7 @@ public:
         Cell(line.index ? IndexWord(*line.index) : "");
         Cell(line.folder ? "" : line.lockFile ? "yes" : "no");
         row_ += '\n';
-        out_ << row_;
+        out_.write(row_.data(), static_cast<std::streamsize>(row_.size()));
     }
 
     void Summary(const Totals&, int) override {}
