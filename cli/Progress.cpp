@@ -35,8 +35,10 @@ Progress::~Progress()
 
 void Progress::Show(std::size_t done, std::size_t found, const std::string& path)
 {
+    if (!on_)
+        return;
     const auto now = std::chrono::steady_clock::now();
-    if (!on_ || (shown_ && now - last_ < kRedrawEvery))
+    if (shown_ && now - last_ < kRedrawEvery)
         return;
     last_ = now;
     const std::string counts = "[" + std::to_string(done) + "/" + std::to_string(found) + "] ";
