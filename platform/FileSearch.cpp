@@ -5,6 +5,7 @@
 #include "os/Folder.h"
 #include "os/Paths.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -90,8 +91,21 @@ std::string FoldedName(std::string_view name)
     return folded;
 }
 
+bool FoldAlike(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+           && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
 bool MatchesMask(std::string_view name, std::string_view pattern)
 {
+    // A star and a plain ending, as in "*.db", the search's usual pattern:
+    // only the name's end counts.
+    if (!pattern.empty() && pattern.front() == '*'
+        && std::none_of(pattern.begin() + 1, pattern.end(), [](char c) { return c == '*' || c == '?'; })) {
+        const std::string_view ending = pattern.substr(1);
+        return name.size() >= ending.size() && FoldAlike(name.substr(name.size() - ending.size()), ending);
+    }
     // Iterative wildcard match: remember the last * to fall back to.
     std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
     while (n < name.size()) {

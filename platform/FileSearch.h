@@ -53,5 +53,7 @@ bool MatchesMask(std::string_view name, std::string_view pattern);
 // The name with its ASCII letters in lower case: names that the search takes
 // for one fold alike.
 std::string FoldedName(std::string_view name);
+// Whether the two names fold alike, without making either folded name.
+bool FoldAlike(std::string_view a, std::string_view b);
 
 }  // namespace ordwell
