@@ -100,7 +100,8 @@ std::vector<WalkItem> TableWalk::Enter(std::shared_ptr<const os::Folder> folder,
     std::vector<std::string> tables;
     Frame listed {folder, path, below, {}, 0};
     // The folder part of its tables' paths.
-    const auto files = std::make_shared<FolderFiles>(os::JoinPath(path, {}));
+    const std::string tablesPart = os::JoinPath(path, {});
+    const auto files = std::make_shared<FolderFiles>(tablesPart);
     try {
         os::Directory directory(*folder);
         while (const std::optional<os::DirectoryEntry> entry = directory.Next()) {
@@ -122,7 +123,7 @@ std::vector<WalkItem> TableWalk::Enter(std::shared_ptr<const os::Folder> folder,
     std::sort(tables.begin(), tables.end());
     std::vector<WalkItem> items;
     for (std::string& name : tables) {
-        std::string shown = os::JoinPath(path, name);
+        std::string shown = os::JoinPath(tablesPart, name);
         items.push_back({os::PathAt(folder, std::move(name), std::move(shown)), std::nullopt, {}, files});
     }
     if (rules_.recursive) {

@@ -20,10 +20,16 @@ bool NeedsNoSeparator(const std::string& folder)
 
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
-    if (NeedsNoSeparator(folder))
-        return folder + name;
-    const auto last = std::find_if(folder.rbegin(), folder.rend(), IsPathSeparator);
-    return folder + (last == folder.rend() ? kPathSeparator : *last) + name;
+    const bool separated = !NeedsNoSeparator(folder);
+    std::string joined;
+    joined.reserve(folder.size() + (separated ? 1 : 0) + name.size());
+    joined += folder;
+    if (separated) {
+        const auto last = std::find_if(folder.rbegin(), folder.rend(), IsPathSeparator);
+        joined += last == folder.rend() ? kPathSeparator : *last;
+    }
+    joined += name;
+    return joined;
 }
 
 std::size_t NameStart(std::string_view path)
