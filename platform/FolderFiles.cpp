@@ -9,6 +9,19 @@
 #include <algorithm>
 
 namespace ordwell {
+namespace {
+
+// Most names of a folder are its tables': only these are ever looked for.
+bool GoesWithATable(std::string_view name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+        return false;
+    const std::string_view extension = name.substr(dot);
+    return FoldAlike(extension, ".LCK") || FoldAlike(extension, ".NET") || FoldAlike(extension, ".PX");
+}
+
+}  // namespace
 
 FolderFiles::FolderFiles(const os::PathAt& table) : folder_(table.path.substr(0, os::NameStart(table.path)))
 {
@@ -26,12 +39,14 @@ FolderFiles::FolderFiles(const os::PathAt& table) : folder_(table.path.substr(0,
 
 void FolderFiles::Add(const os::DirectoryEntry& entry)
 {
-    if (!entry.directory && !entry.system)
+    if (!entry.directory && !entry.system && GoesWithATable(entry.name))
         namesByFolded_[FoldedName(entry.name)].push_back(entry.name);
 }
 
 std::optional<std::string> FolderFiles::Find(std::string_view name) const
 {
+    if (namesByFolded_.empty())
+        return std::nullopt;
     const auto found = namesByFolded_.find(FoldedName(name));
     if (found == namesByFolded_.end())
         return std::nullopt;
@@ -43,6 +58,8 @@ std::optional<std::string> FolderFiles::Find(std::string_view name) const
 
 std::optional<std::string> FolderFiles::Companion(std::string_view tablePath, std::string_view extension) const
 {
+    if (namesByFolded_.empty())
+        return std::nullopt;
     const std::string_view name = tablePath.substr(os::NameStart(tablePath));
     const std::size_t dot = name.rfind('.');
     const std::string_view stem = name.substr(0, dot == std::string_view::npos ? name.size() : dot);

@@ -11,11 +11,13 @@
 
 namespace ordwell {
 
-// The regular files of the folder that holds a table, listed once, each found
-// by its name whatever the case of its ASCII letters, as Windows finds it and
-// as the file search matches: the files that go with the folder's tables.
-// Hidden entries count too; folders and anything that is not a regular file
-// do not. A folder that cannot be listed holds nothing and says why.
+// The files that go with the tables of a folder, listed once: their primary
+// indexes (.PX) and the lock files of Paradox programs (.LCK, .NET). Each is
+// found by its name whatever the case of its ASCII letters, as Windows finds
+// it and as the file search matches; a name with another extension is never
+// found. Hidden entries count too; folders and anything that is not a
+// regular file do not. A folder that cannot be listed holds nothing and says
+// why.
 class FolderFiles {
 public:
     // The folder of this table: the one it is opened in when that is held
