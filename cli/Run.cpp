@@ -80,11 +80,11 @@ public:
         return FolderLockNote(*folder_);
     }
 
-    // The line for one table of the folder entered last; nothing when an
-    // interruption cut its examination short, so that it counts as not done.
-    std::optional<TableLine> Examine(const os::PathAt& path)
+    // Fills the emptied line for one table of the folder entered last; false
+    // when an interruption cut its examination short, so that it counts as
+    // not done.
+    bool Examine(const os::PathAt& path, TableLine& line)
     {
-        TableLine line;
         line.path = path.path;
         line.lockFile = TableLockFile(*folder_, path.name);
         TableExamination examined;
@@ -92,9 +92,9 @@ public:
             examined = ExamineTable(table_, path, Rules());
         } catch (const ETableFailed& failure) {
             if (os::InterruptRequested())
-                return std::nullopt;  // a prompt given up on the interruption
+                return false;  // a prompt given up on the interruption
             Failed(path, failure, line);
-            return line;
+            return true;
         }
         Describe(examined, line);
         if (examined.decision == Decision::NeedsRepair) {
@@ -105,7 +105,7 @@ public:
                 Repair(path, examined, line);
             }
         }
-        return line;
+        return true;
     }
 
     // Why the last write could not be recorded in the log, if it could not.
@@ -250,6 +250,7 @@ Totals RunTables(TableWalk& walk, const RunSettings& settings, TTable& table, Re
     TableRun run(settings, table);
     std::size_t done = 0;
     std::size_t found = 0;
+    TableLine line;  // each table's in turn
     // Each folder's tables are done before the next folder is entered.
     for (std::vector<WalkItem> items = walk.Next(); !items.empty(); items = walk.Next()) {
         found += items.size();
@@ -259,13 +260,13 @@ Totals RunTables(TableWalk& walk, const RunSettings& settings, TTable& table, Re
                 break;
             }
             progress.Show(done++, found, item.table.path);
-            std::optional<TableLine> line;
+            line.Clear();
+            bool examined = true;
             if (item.listingFailure) {
-                line.emplace();
-                line->path = item.table.path;
-                line->folder = true;
-                line->message = WithHint("The folder cannot be listed: " + *item.listingFailure + ".",
-                                         FolderHint(item.listingRefusal));
+                line.path = item.table.path;
+                line.folder = true;
+                line.message = WithHint("The folder cannot be listed: " + *item.listingFailure + ".",
+                                        FolderHint(item.listingRefusal));
             } else {
                 if (const std::optional<TableLine> note = run.EnterFolderOf(item)) {
                     if (settings.outputIsTerminal)
@@ -273,21 +274,21 @@ Totals RunTables(TableWalk& walk, const RunSettings& settings, TTable& table, Re
                     report.FolderNote(*note);
                 }
                 try {
-                    line = run.Examine(item.table);
+                    examined = run.Examine(item.table, line);
                 } catch (const EEnvironmentFailed& failure) {
                     const std::string hint = EngineHint(failure);
                     totals.stoppedBy = hint.empty() ? failure.Message() : failure.Message() + "; " + hint;
                     break;
                 }
             }
-            if (!line) {
+            if (!examined) {
                 totals.interrupted = true;
                 break;
             }
-            Count(*line, totals);
+            Count(line, totals);
             if (settings.outputIsTerminal)
                 progress.Clear();
-            report.Line(*line);
+            report.Line(line);
             // A repair's line is its record of what changed: out before the next.
             if (settings.command == Command::Repair)
                 out.flush();

@@ -2,6 +2,17 @@
 
 namespace ordwell::cli {
 
+void TableLine::Clear()
+{
+    std::string keptPath = std::move(path);
+    std::string keptMessage = std::move(message);
+    *this = TableLine {};
+    keptPath.clear();
+    keptMessage.clear();
+    path = std::move(keptPath);
+    message = std::move(keptMessage);
+}
+
 const char* OutcomeWord(Outcome outcome)
 {
     switch (outcome) {

@@ -46,6 +46,10 @@ struct TableLine {
     // A folder's line: the lock files of the Paradox programs found in it;
     // nothing when the folder could not be listed.
     std::optional<std::vector<std::string>> lockFiles;
+
+    // Empties the line for the next table, keeping the room that its path and
+    // message took: a run's lines do not each allocate them anew.
+    void Clear();
 };
 
 // Words a script can match: the result of a line, the kind of a mount, the
