@@ -103,7 +103,7 @@ typedef struct OwIndexCheck {
 } OwIndexCheck;
 
 /* Raised whenever the table below changes incompatibly. */
-#define ORDWELL_ENGINE_ABI 6u
+#define ORDWELL_ENGINE_ABI 7u
 
 typedef struct OwEngineApi {
     uint32_t abi;
@@ -122,7 +122,8 @@ typedef struct OwEngineApi {
     OwResult (*fileIdentity)(OwCursor* cursor, OwFileIdentity* identity);
 
     uint16_t (*fieldCount)(const OwCursor* cursor);
-    OwResult (*describeField)(OwCursor* cursor, uint16_t index, OwFieldDesc* field);
+    /* The first `count` fields, in column order, one call for them all. */
+    OwResult (*describeFields)(OwCursor* cursor, OwFieldDesc* fields, uint16_t count);
     /* Makes the last record in default order current; none when empty. */
     OwResult (*moveToLast)(OwCursor* cursor);
     /* 0 for a blank value and when there is no current record. */

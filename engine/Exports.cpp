@@ -5,6 +5,7 @@
 #include "engine/Passwords.h"
 #include "os/Paths.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -150,11 +151,17 @@ std::uint16_t FieldCount(const OwCursor* cursor) noexcept
     return cursor ? static_cast<std::uint16_t>(cursor->cursor.FieldCount()) : 0;
 }
 
-OwResult DescribeField(OwCursor* cursor, std::uint16_t index, OwFieldDesc* field) noexcept
+OwResult DescribeFields(OwCursor* cursor, OwFieldDesc* fields, std::uint16_t count) noexcept
 {
-    if (!field)
+    if (!fields && count > 0)
         return OW_ERR_INVALID_PARAMETER;
-    return ResultOnTable(cursor, [&] { *field = Describe(cursor->cursor.Field(index)); });
+    return ResultOnTable(cursor, [&] {
+        const std::vector<FieldLayout>& layouts = cursor->cursor.Header().fields;
+        // Refused, saying which field there is not, before any is written.
+        if (count > layouts.size())
+            cursor->cursor.Field(count - 1u);
+        std::transform(layouts.begin(), layouts.begin() + count, fields, Describe);
+    });
 }
 
 OwResult FileIdentity(OwCursor* cursor, OwFileIdentity* identity) noexcept
@@ -248,7 +255,7 @@ const char* ErrorLine(const OwSession* session, std::uint32_t index) noexcept
 
 constexpr OwEngineApi kApi = {
     ORDWELL_ENGINE_ABI, StartSession,   EndSession,  AddPassword,   OpenTable,  CloseTable,   FileIdentity,
-    FieldCount,         DescribeField,  MoveToLast,  ReadInteger,   DescribeTable, FieldName, HighestInteger,
+    FieldCount,         DescribeFields,  MoveToLast,  ReadInteger,   DescribeTable, FieldName, HighestInteger,
     HeaderBytes,        CheckIndex,     IndexProblem, ErrorLineCount, ErrorLine,
 };
 

@@ -2,6 +2,8 @@
 
 #include "platform/EngineLibrary.h"
 
+#include <algorithm>
+
 namespace ordwell {
 namespace {
 
@@ -35,16 +37,11 @@ FileIdentity EngineCursor::Identity() const
     return {identity.volume, identity.file};
 }
 
-int EngineCursor::FieldCount() const
+std::span<const OwFieldDesc> EngineCursor::DescribeFields(std::span<OwFieldDesc, paradox::kMaxFields> room) const
 {
-    return engine_.Api().fieldCount(cursor_);
-}
-
-OwFieldDesc EngineCursor::Field(int index) const
-{
-    OwFieldDesc field {};
-    engine_.Check(engine_.Api().describeField(cursor_, static_cast<std::uint16_t>(index), &field));
-    return field;
+    const auto count = static_cast<std::uint16_t>(std::min<std::size_t>(engine_.Api().fieldCount(cursor_), room.size()));
+    engine_.Check(engine_.Api().describeFields(cursor_, room.data(), count));
+    return room.first(count);
 }
 
 std::string EngineCursor::FieldName(int index) const

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/EngineApi.h"
+#include "format/ParadoxLayout.h"
 #include "os/Folder.h"
 #include "platform/FileIdentity.h"
 #include "platform/Table.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,9 @@ public:
     EngineCursor& operator=(const EngineCursor&) = delete;
 
     FileIdentity Identity() const;
-    int FieldCount() const;
-    OwFieldDesc Field(int index) const;
+    // The fields' descriptions, in column order, in the room given: room
+    // for as many fields as a table can have.
+    std::span<const OwFieldDesc> DescribeFields(std::span<OwFieldDesc, paradox::kMaxFields> room) const;
     std::string FieldName(int index) const;
     OwTableInfo Table() const;
     std::vector<std::uint8_t> HeaderBytes() const;

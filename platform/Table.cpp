@@ -6,6 +6,8 @@
 #include "platform/Exceptions.h"
 #include "platform/Session.h"
 
+#include <array>
+
 namespace ordwell {
 namespace {
 
@@ -115,8 +117,9 @@ void TTable::SetActive(bool active)
     // Filled in place: the room the last table's fields took serves this one.
     fields_.clear();
     try {
-        for (int i = 0; i < cursor->FieldCount(); ++i)
-            fields_.push_back(TField(*this, i, FieldTypeOf(cursor->Field(i))));
+        std::array<OwFieldDesc, paradox::kMaxFields> room;
+        for (const OwFieldDesc& field : cursor->DescribeFields(room))
+            fields_.push_back(TField(*this, FieldCount(), FieldTypeOf(field)));
         open_ = std::move(cursor);
     } catch (...) {
         fields_.clear();

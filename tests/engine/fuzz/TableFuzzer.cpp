@@ -121,15 +121,18 @@ private:
     // auto-increment field, -1 when there is none.
     int DescribeFields(OwCursor* cursor) const
     {
+        const std::uint16_t count = api_->fieldCount(cursor);
+        OwFieldDesc fields[UINT8_MAX];
+        if (count == 0 || count > UINT8_MAX || api_->describeFields(cursor, fields, count) != 0)
+            std::abort();
         int autoInc = -1;
-        for (std::uint16_t i = 0; i < api_->fieldCount(cursor); ++i) {
-            OwFieldDesc field {};
+        for (std::uint16_t i = 0; i < count; ++i) {
             const char* name = nullptr;
-            if (api_->describeField(cursor, i, &field) != 0 || api_->fieldName(cursor, i, &name) != 0)
+            if (api_->fieldName(cursor, i, &name) != 0)
                 std::abort();
             if (std::strlen(name) > UINT16_MAX)
                 std::abort();  // a name lies inside the header
-            if (autoInc < 0 && field.subKind == OW_SUB_AUTOINC)
+            if (autoInc < 0 && fields[i].subKind == OW_SUB_AUTOINC)
                 autoInc = i;
         }
         return autoInc;
