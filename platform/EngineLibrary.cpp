@@ -56,10 +56,8 @@ EngineLibrary::~EngineLibrary()
     api_->endSession(session_);
 }
 
-void EngineLibrary::Check(OwResult result) const
+void EngineLibrary::Refuse(OwResult result) const
 {
-    if (result == OW_OK)
-        return;
     std::vector<std::string> lines;
     const std::uint32_t count = api_->errorLineCount(session_);
     for (std::uint32_t i = 0; i < count; ++i)

@@ -24,9 +24,15 @@ public:
     OwSession* Session() const { return session_; }
     // Throws EDBEngineError with the engine's own lines unless the call
     // succeeded.
-    void Check(OwResult result) const;
+    void Check(OwResult result) const
+    {
+        if (result != OW_OK)
+            Refuse(result);
+    }
 
 private:
+    [[noreturn]] void Refuse(OwResult result) const;
+
     std::unique_ptr<os::Library> library_;
     const OwEngineApi* api_ = nullptr;
     OwSession* session_ = nullptr;
