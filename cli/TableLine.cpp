@@ -4,13 +4,23 @@ namespace ordwell::cli {
 
 void TableLine::Clear()
 {
-    std::string keptPath = std::move(path);
-    std::string keptMessage = std::move(message);
-    *this = TableLine {};
-    keptPath.clear();
-    keptMessage.clear();
-    path = std::move(keptPath);
-    message = std::move(keptMessage);
+    path.clear();
+    outcome = Outcome::Failed;
+    folder = false;
+    counter.reset();
+    last.reset();
+    highest.reset();
+    newCounter.reset();
+    field.reset();
+    version.reset();
+    encrypted.reset();
+    mount.reset();
+    message.clear();
+    index.reset();
+    indexProblems.clear();
+    indexProblemCount = 0;
+    lockFile.reset();
+    lockFiles.reset();
 }
 
 const char* OutcomeWord(Outcome outcome)

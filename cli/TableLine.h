@@ -47,8 +47,8 @@ struct TableLine {
     // nothing when the folder could not be listed.
     std::optional<std::vector<std::string>> lockFiles;
 
-    // Empties the line for the next table, keeping the room that its path and
-    // message took: a run's lines do not each allocate them anew.
+    // Empties every member above for the next table, keeping the room that
+    // the texts took: a run's lines do not each allocate them anew.
     void Clear();
 };
 
