@@ -65,14 +65,13 @@ public:
     // The files of this table's folder, from the walk's listing, or listed
     // here for a table named by itself unless its folder was the last one's
     // too; a folder entered anew may have a line of its own.
-    std::optional<TableLine> EnterFolderOf(const WalkItem& item)
+    std::optional<TableLine> EnterFolderOf(const FolderTables& tables, const os::PathAt& table)
     {
-        if (item.folderFiles) {
-            if (folder_ == item.folderFiles)
+        if (tables.files) {
+            if (folder_ == tables.files)
                 return std::nullopt;
-            folder_ = item.folderFiles;
+            folder_ = tables.files;
         } else {
-            const os::PathAt& table = item.table;
             if (folder_ && folder_->Folder() == std::string_view(table.path).substr(0, os::NameStart(table.path)))
                 return std::nullopt;
             folder_ = std::make_shared<const FolderFiles>(table);
@@ -248,62 +247,80 @@ Totals RunTables(TableWalk& walk, const RunSettings& settings, TTable& table, Re
 {
     Totals totals;
     TableRun run(settings, table);
+    // Counts it and reports it; false when the run must stop after it.
+    const auto reported = [&](const TableLine& line) {
+        Count(line, totals);
+        if (settings.outputIsTerminal)
+            progress.Clear();
+        report.Line(line);
+        // A repair's line is its record of what changed: out before the next.
+        if (settings.command == Command::Repair)
+            out.flush();
+        if (!out) {
+            if (os::StandardOutputReaderGone())
+                totals.interrupted = true;
+            else
+                totals.stoppedBy = "The report could not be written.";
+            return false;
+        }
+        // What was not recorded must not be followed by more changes.
+        if (run.LogFailure()) {
+            totals.stoppedBy = run.LogFailure();
+            return false;
+        }
+        return true;
+    };
+    const auto interrupted = [&] {
+        if (os::InterruptRequested())
+            totals.interrupted = true;
+        return totals.interrupted;
+    };
     std::size_t done = 0;
     std::size_t found = 0;
     TableLine line;  // each table's in turn
+    os::PathAt path(std::string {});  // each table's in turn, its texts keeping their room
     // Each folder's tables are done before the next folder is entered.
-    for (std::vector<WalkItem> items = walk.Next(); !items.empty(); items = walk.Next()) {
-        found += items.size();
-        for (const WalkItem& item : items) {
-            if (os::InterruptRequested()) {
-                totals.interrupted = true;
+    for (std::optional<FolderTables> tables = walk.Next(); tables; tables = walk.Next()) {
+        if (tables->listingFailure) {
+            ++found;
+            if (interrupted())
                 break;
-            }
-            progress.Show(done++, found, item.table.path);
+            progress.Show(done++, found, tables->pathPart);
             line.Clear();
-            bool examined = true;
-            if (item.listingFailure) {
-                line.path = item.table.path;
-                line.folder = true;
-                line.message = WithHint("The folder cannot be listed: " + *item.listingFailure + ".",
-                                        FolderHint(item.listingRefusal));
-            } else {
-                if (const std::optional<TableLine> note = run.EnterFolderOf(item)) {
-                    if (settings.outputIsTerminal)
-                        progress.Clear();
-                    report.FolderNote(*note);
-                }
-                try {
-                    examined = run.Examine(item.table, line);
-                } catch (const EEnvironmentFailed& failure) {
-                    const std::string hint = EngineHint(failure);
-                    totals.stoppedBy = hint.empty() ? failure.Message() : failure.Message() + "; " + hint;
+            line.path = tables->pathPart;
+            line.folder = true;
+            line.message = WithHint("The folder cannot be listed: " + *tables->listingFailure + ".",
+                                    FolderHint(tables->listingRefusal));
+            if (!reported(line))
+                break;
+            continue;
+        }
+        found += tables->names.size();
+        for (const std::string& name : tables->names) {
+            if (interrupted())
+                break;
+            path.folder = tables->folder;
+            path.name = name;
+            path.path.assign(tables->pathPart).append(name);
+            progress.Show(done++, found, path.path);
+            line.Clear();
+            if (const std::optional<TableLine> note = run.EnterFolderOf(*tables, path)) {
+                if (settings.outputIsTerminal)
+                    progress.Clear();
+                report.FolderNote(*note);
+            }
+            try {
+                if (!run.Examine(path, line)) {
+                    totals.interrupted = true;
                     break;
                 }
-            }
-            if (!examined) {
-                totals.interrupted = true;
+            } catch (const EEnvironmentFailed& failure) {
+                const std::string hint = EngineHint(failure);
+                totals.stoppedBy = hint.empty() ? failure.Message() : failure.Message() + "; " + hint;
                 break;
             }
-            Count(line, totals);
-            if (settings.outputIsTerminal)
-                progress.Clear();
-            report.Line(line);
-            // A repair's line is its record of what changed: out before the next.
-            if (settings.command == Command::Repair)
-                out.flush();
-            if (!out) {
-                if (os::StandardOutputReaderGone())
-                    totals.interrupted = true;
-                else
-                    totals.stoppedBy = "The report could not be written.";
+            if (!reported(line))
                 break;
-            }
-            // What was not recorded must not be followed by more changes.
-            if (run.LogFailure()) {
-                totals.stoppedBy = run.LogFailure();
-                break;
-            }
         }
         if (totals.interrupted || totals.stoppedBy)
             break;

@@ -27,6 +27,11 @@ std::string NameOf(const std::string& path)
     return std::string(last.base(), path.end());
 }
 
+FolderTables Unlisted(const std::string& path, const os::Error& error)
+{
+    return {nullptr, path, {}, nullptr, SystemErrorText(error), error.Kind()};
+}
+
 }  // namespace
 
 TableWalk::TableWalk(std::vector<std::string> paths, WalkRules rules) : paths_(std::move(paths)), rules_(std::move(rules))
@@ -43,26 +48,26 @@ bool TableWalk::Excluded(const std::string& name, const std::string& below) cons
     });
 }
 
-std::vector<WalkItem> TableWalk::Next()
+std::optional<FolderTables> TableWalk::Next()
 {
     while (!interrupted_) {
-        std::vector<WalkItem> items;
+        std::optional<FolderTables> tables;
         if (open_.empty()) {
             if (nextPath_ == paths_.size())
-                return {};
+                return std::nullopt;
             const std::string& path = paths_[nextPath_++];
             if (os::StatusOf(path).kind != os::PathKind::Folder) {
                 if (Excluded(NameOf(path), {}))
                     continue;
-                return {{os::PathAt(path), std::nullopt}};
+                return FolderTables {nullptr, {}, {path}, nullptr, std::nullopt};
             }
             std::shared_ptr<const os::Folder> folder;
             try {
                 folder = std::make_shared<const os::Folder>(path);
             } catch (const os::Error& error) {
-                return {{os::PathAt(path), SystemErrorText(error), error.Kind()}};
+                return Unlisted(path, error);
             }
-            items = Enter(std::move(folder), path, {});
+            tables = Enter(std::move(folder), path, {});
         } else if (Frame& walked = open_.back(); walked.next == walked.subfolders.size()) {
             open_.pop_back();
         } else {
@@ -77,31 +82,30 @@ std::vector<WalkItem> TableWalk::Next()
                 // Gone, or a link now: passed over, as links are.
                 if (error.Kind() == os::ErrorKind::NotFound || error.Kind() == os::ErrorKind::Link)
                     continue;
-                return {{os::PathAt(path), SystemErrorText(error), error.Kind()}};
+                return Unlisted(path, error);
             }
-            items = Enter(std::move(folder), path, below);
+            tables = Enter(std::move(folder), path, below);
         }
-        if (!items.empty())
-            return items;
+        if (tables)
+            return tables;
     }
-    return {};
+    return std::nullopt;
 }
 
-std::vector<WalkItem> TableWalk::Enter(std::shared_ptr<const os::Folder> folder, const std::string& path,
-                                       const std::string& below)
+std::optional<FolderTables> TableWalk::Enter(std::shared_ptr<const os::Folder> folder, const std::string& path,
+                                             const std::string& below)
 {
     const os::FileIdentity identity = folder->Identity();
     if (!visited_.emplace(identity.volume, identity.file).second)
-        return {};
+        return std::nullopt;
     if (os::InterruptRequested()) {
         interrupted_ = true;
-        return {};
+        return std::nullopt;
     }
-    std::vector<std::string> tables;
     Frame listed {folder, path, below, {}, 0};
     // The folder part of its tables' paths.
-    const std::string tablesPart = os::JoinPath(path, {});
-    const auto files = std::make_shared<FolderFiles>(tablesPart);
+    FolderTables tables {folder, os::JoinPath(path, {}), {}, nullptr, std::nullopt};
+    const auto files = std::make_shared<FolderFiles>(tables.pathPart);
     try {
         os::Directory directory(*folder);
         while (const std::optional<os::DirectoryEntry> entry = directory.Next()) {
@@ -112,25 +116,23 @@ std::vector<WalkItem> TableWalk::Enter(std::shared_ptr<const os::Folder> folder,
                 continue;
             if (!entry->directory) {
                 if (MatchesMask(entry->name, kTableMask))
-                    tables.push_back(entry->name);
+                    tables.names.push_back(entry->name);
             } else if (!entry->link || rules_.follow) {
                 listed.subfolders.emplace_back(entry->name, entry->link);
             }
         }
     } catch (const os::Error& error) {
-        return {{os::PathAt(path), SystemErrorText(error), error.Kind()}};
+        return Unlisted(path, error);
     }
-    std::sort(tables.begin(), tables.end());
-    std::vector<WalkItem> items;
-    for (std::string& name : tables) {
-        std::string shown = os::JoinPath(tablesPart, name);
-        items.push_back({os::PathAt(folder, std::move(name), std::move(shown)), std::nullopt, {}, files});
-    }
+    std::sort(tables.names.begin(), tables.names.end());
+    tables.files = files;
     if (rules_.recursive) {
         std::sort(listed.subfolders.begin(), listed.subfolders.end());
         open_.push_back(std::move(listed));
     }
-    return items;
+    if (tables.names.empty())
+        return std::nullopt;
+    return tables;
 }
 
 }  // namespace ordwell::cli

@@ -15,15 +15,22 @@
 
 namespace ordwell::cli {
 
-// One table to examine, or a folder that could not be listed. A table found
-// in a folder is opened in that folder, held open since it was listed.
-struct WalkItem {
-    os::PathAt table;  // its path is what the report calls it
-    std::optional<std::string> listingFailure;  // why the folder at that path could not be listed
+// What the walk found next: the tables of one folder, a table named by
+// itself, or a folder that could not be listed. A table found in a folder is
+// opened in that folder, held open since it was listed.
+struct FolderTables {
+    // None for a table named by itself, whose name is its path.
+    std::shared_ptr<const os::Folder> folder;
+    // What comes before each name in the paths the report calls the tables:
+    // the folder's path with its separator, or nothing. For a folder that
+    // could not be listed, its path.
+    std::string pathPart;
+    std::vector<std::string> names;  // sorted by their bytes
+    // The files of the tables' folder, from the listing that found them;
+    // none for a table named by itself.
+    std::shared_ptr<const FolderFiles> files;
+    std::optional<std::string> listingFailure;  // why the folder could not be listed
     os::ErrorKind listingRefusal = os::ErrorKind::Other;
-    // The files of the table's folder, from the listing that found it; none
-    // for a table named by itself.
-    std::shared_ptr<const FolderFiles> folderFiles = {};
 };
 
 struct WalkRules {
@@ -54,7 +61,7 @@ public:
     // a folder that could not be listed; nothing at the end, or once an
     // interruption is requested. The paths exist; throws os::Error when one no
     // longer says what it is.
-    std::vector<WalkItem> Next();
+    std::optional<FolderTables> Next();
     bool Interrupted() const { return interrupted_; }
 
 private:
@@ -67,8 +74,9 @@ private:
         std::size_t next = 0;
     };
 
-    std::vector<WalkItem> Enter(std::shared_ptr<const os::Folder> folder, const std::string& path,
-                                const std::string& below);
+    // The folder's tables; none when it has none or was walked already.
+    std::optional<FolderTables> Enter(std::shared_ptr<const os::Folder> folder, const std::string& path,
+                                      const std::string& below);
     bool Excluded(const std::string& name, const std::string& below) const;
 
     std::vector<std::string> paths_;
