@@ -26,9 +26,6 @@ constexpr std::uint64_t kJumpCost = 16 * 1024 * 1024;
 
 struct TooScattered {};
 
-// Where a block's records are read, its room kept from one table to the next.
-thread_local std::vector<std::uint8_t> blockRecords;
-
 bool Jumps(std::uint16_t previous, std::uint16_t block, std::uint32_t blockSize)
 {
     return previous != 0 && (block <= previous || static_cast<std::uint64_t>(block - previous) * blockSize > kCloseBehind);
@@ -55,11 +52,13 @@ void TakeHighestOfBlock(const DataBlocks& blocks, const TableHeader& header, con
     TakeHighest(records, header, field, highest);
 }
 
-ChainHighest WalkInChainOrder(const DataBlocks& blocks, const TableHeader& header, const FieldLayout& field,
-                              std::uint64_t allowed)
+std::optional<std::int32_t> WalkInChainOrder(const DataBlocks& blocks, const TableHeader& header,
+                                             const FieldLayout& field, std::uint64_t allowed, Chain& chain,
+                                             std::vector<std::uint8_t>& records)
 {
-    ChainHighest walked {ChainWithKeptRoom(), std::nullopt};
-    std::vector<std::uint8_t>& records = blockRecords;
+    chain.blocks.clear();
+    chain.firstKeys.clear();
+    std::optional<std::int32_t> highest;
     std::uint64_t jumps = 0;
     std::uint16_t previous = 0;
     const auto linksOf = [&](std::uint16_t block) {
@@ -69,10 +68,10 @@ ChainHighest WalkInChainOrder(const DataBlocks& blocks, const TableHeader& heade
         return ReadLinks(blocks, block);
     };
     FollowChain(blocks, header, linksOf, [&](const BlockRecords& place) {
-        walked.chain.blocks.push_back(place);
-        TakeHighestOfBlock(blocks, header, field, place, records, walked.highest);
+        chain.blocks.push_back(place);
+        TakeHighestOfBlock(blocks, header, field, place, records, highest);
     });
-    return walked;
+    return highest;
 }
 
 // What the walk needs of one block, taken in the pass over the file.
@@ -121,7 +120,8 @@ void Summarise(const DataBlocks& blocks, const TableHeader& header, const FieldL
     summary.highest = *highest;
 }
 
-ChainHighest WalkInFileOrder(const DataBlocks& blocks, const TableHeader& header, const FieldLayout& field)
+std::optional<std::int32_t> WalkInFileOrder(const DataBlocks& blocks, const TableHeader& header,
+                                            const FieldLayout& field, Chain& chain)
 {
     // Block numbers have 16 bits: the table is bounded whatever the file's size.
     const auto last =
@@ -144,37 +144,40 @@ ChainHighest WalkInFileOrder(const DataBlocks& blocks, const TableHeader& header
                       summaries[block]);
         }
     }
-    ChainHighest walked {ChainWithKeptRoom(), std::nullopt};
+    chain.blocks.clear();
+    chain.firstKeys.clear();
+    std::optional<std::int32_t> highest;
     const auto linksOf = [&](std::uint16_t block) {
         blocks.RequireInFile(block, 0, kBlockHeaderSize);
         return summaries[block].links;
     };
     FollowChain(blocks, header, linksOf, [&](const BlockRecords& place) {
-        walked.chain.blocks.push_back(place);
+        chain.blocks.push_back(place);
         const std::int32_t value = summaries[place.block].highest;
-        walked.highest = walked.highest ? std::max(*walked.highest, value) : value;
+        highest = highest ? std::max(*highest, value) : value;
     });
-    return walked;
+    return highest;
 }
 
 }  // namespace
 
 std::optional<std::int32_t> HighestOfChain(const DataBlocks& blocks, const TableHeader& header,
-                                           const FieldLayout& field, const Chain& chain)
+                                           const FieldLayout& field, const Chain& chain,
+                                           std::vector<std::uint8_t>& records)
 {
     std::optional<std::int32_t> highest;
-    std::vector<std::uint8_t>& records = blockRecords;
     for (const BlockRecords& place : chain.blocks)
         TakeHighestOfBlock(blocks, header, field, place, records, highest);
     return highest;
 }
 
-ChainHighest WalkForHighest(const DataBlocks& blocks, const TableHeader& header, const FieldLayout& field,
-                            ChainRead read)
+std::optional<std::int32_t> WalkForHighest(const DataBlocks& blocks, const TableHeader& header,
+                                           const FieldLayout& field, ChainRead read, Chain& chain,
+                                           std::vector<std::uint8_t>& records)
 {
     if (read == ChainRead::FileOrder)
-        return WalkInFileOrder(blocks, header, field);
-    return WalkInChainOrder(blocks, header, field, std::numeric_limits<std::uint64_t>::max());
+        return WalkInFileOrder(blocks, header, field, chain);
+    return WalkInChainOrder(blocks, header, field, std::numeric_limits<std::uint64_t>::max(), chain, records);
 }
 
 std::uint64_t JumpsWorthAPass(const DataBlocks& blocks)
@@ -195,13 +198,14 @@ std::uint64_t JumpsOf(const Chain& chain, const DataBlocks& blocks)
     return jumps;
 }
 
-ChainHighest WalkForHighestTheCheaperWay(const DataBlocks& blocks, const TableHeader& header,
-                                         const FieldLayout& field, std::uint64_t allowed)
+std::optional<std::int32_t> WalkForHighestTheCheaperWay(const DataBlocks& blocks, const TableHeader& header,
+                                                        const FieldLayout& field, std::uint64_t allowed,
+                                                        Chain& chain, std::vector<std::uint8_t>& records)
 {
     try {
-        return WalkInChainOrder(blocks, header, field, allowed);
+        return WalkInChainOrder(blocks, header, field, allowed, chain, records);
     } catch (const TooScattered&) {
-        return WalkInFileOrder(blocks, header, field);
+        return WalkInFileOrder(blocks, header, field, chain);
     }
 }
 

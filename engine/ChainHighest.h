@@ -5,15 +5,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace ordwell::engine {
-
-// The chain of a table and the highest value of one integer field over its
-// records, a blank counting 0; none when the chain holds no record.
-struct ChainHighest {
-    Chain chain;
-    std::optional<std::int32_t> highest;
-};
 
 // How a walk reads the records. Both give the same chain, value and failures;
 // only the cost differs.
@@ -26,13 +20,18 @@ enum class ChainRead {
     FileOrder,
 };
 
-// The highest value over the records of a chain already walked.
+// The highest value of one integer field over the records of a chain already
+// walked, a blank counting 0; none when the chain holds no record. `records`
+// is room for one block's records at a time.
 std::optional<std::int32_t> HighestOfChain(const DataBlocks& blocks, const TableHeader& header,
-                                           const FieldLayout& field, const Chain& chain);
+                                           const FieldLayout& field, const Chain& chain,
+                                           std::vector<std::uint8_t>& records);
 
-// Walks the chain as it is read. Throws as WalkChain does.
-ChainHighest WalkForHighest(const DataBlocks& blocks, const TableHeader& header, const FieldLayout& field,
-                            ChainRead read);
+// The same while the chain is walked into `chain` as it is read, in the room
+// it took for the chain walked before. Throws as WalkChain does.
+std::optional<std::int32_t> WalkForHighest(const DataBlocks& blocks, const TableHeader& header,
+                                           const FieldLayout& field, ChainRead read, Chain& chain,
+                                           std::vector<std::uint8_t>& records);
 
 // How many jumps (a block that does not follow close behind the one before)
 // a walk in chain order may make before a pass in file order costs less.
@@ -42,7 +41,8 @@ std::uint64_t JumpsOf(const Chain& chain, const DataBlocks& blocks);
 
 // Walks in chain order while it makes no more than `allowed` jumps, then
 // goes on in file order; whichever way, the same as WalkForHighest.
-ChainHighest WalkForHighestTheCheaperWay(const DataBlocks& blocks, const TableHeader& header,
-                                         const FieldLayout& field, std::uint64_t allowed);
+std::optional<std::int32_t> WalkForHighestTheCheaperWay(const DataBlocks& blocks, const TableHeader& header,
+                                                        const FieldLayout& field, std::uint64_t allowed,
+                                                        Chain& chain, std::vector<std::uint8_t>& records);
 
 }  // namespace ordwell::engine

@@ -11,34 +11,35 @@
 
 namespace ordwell::engine {
 
-Cursor::Cursor(std::intptr_t folder, const std::string& name, const Passwords& passwords)
-    : folder_(folder), file_(folder, name), header_(ReadTableHeader(file_))
+void Cursor::Open(std::intptr_t folder, const std::string& name, const Passwords& passwords)
 {
-    if (header_.passwordKey != 0 && !passwords.Admit(header_.passwordKey))
-        throw Failure(OW_ERR_NO_TABLE_RIGHTS);
+    Close();
+    try {
+        file_.Open(folder, name);
+        ReadTableHeader(file_, header_);
+        if (header_.passwordKey != 0 && !passwords.Admit(header_.passwordKey))
+            throw Failure(OW_ERR_NO_TABLE_RIGHTS);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    folder_ = folder;
 }
 
-namespace {
-
-// The last record of the table closed last, whose room the next one takes.
-thread_local std::vector<std::uint8_t> spareRecord;
-
-}  // namespace
-
-Cursor::~Cursor()
+void Cursor::Close() noexcept
 {
-    KeepRoomOf(std::move(header_));
-    if (chain_)
-        KeepRoomOf(std::move(*chain_));
-    if (record_.capacity() >= spareRecord.capacity())
-        spareRecord = std::move(record_);
+    file_.Close();
+    walked_ = false;
+    record_.clear();
 }
 
 const Chain& Cursor::WalkedChain(std::size_t keyBytes)
 {
-    if (!chain_)
-        chain_ = WalkChain(DataBlocks(file_, header_), header_, keyBytes);
-    return *chain_;
+    if (!walked_) {
+        WalkChain(DataBlocks(file_, header_), header_, keyBytes, chain_);
+        walked_ = true;
+    }
+    return chain_;
 }
 
 void Cursor::MoveToLast()
@@ -48,7 +49,7 @@ void Cursor::MoveToLast()
     if (chain.empty())
         return;
     const BlockRecords& last = chain.back();
-    std::vector<std::uint8_t> record = std::move(spareRecord);
+    std::vector<std::uint8_t> record = std::move(record_);
     record.resize(header_.recordSize);
     DataBlocks(file_, header_).Read(last.block, last.offset + (last.count - 1) * header_.recordSize, record);
     record_ = std::move(record);
@@ -88,15 +89,19 @@ std::int32_t Cursor::HighestInteger(std::size_t field)
     const FieldLayout& layout = IntegerField(field);
     const DataBlocks blocks(file_, header_);
     const std::uint64_t allowed = JumpsWorthAPass(blocks);
-    if (chain_ && JumpsOf(*chain_, blocks) <= allowed)
-        return HighestOfChain(blocks, header_, layout, *chain_).value_or(0);
+    if (walked_ && JumpsOf(chain_, blocks) <= allowed)
+        return HighestOfChain(blocks, header_, layout, chain_, blockRecords_).value_or(0);
     // A chain in file order, or one that visits few blocks, is read where it
     // lies; one that jumps about a large file costs less read front to back.
-    ChainHighest walked = chain_ ? WalkForHighest(blocks, header_, layout, ChainRead::FileOrder)
-                                 : WalkForHighestTheCheaperWay(blocks, header_, layout, allowed);
-    if (!chain_)
-        chain_ = std::move(walked.chain);
-    return walked.highest.value_or(0);
+    if (walked_) {
+        // The chain walked already may carry first keys, which stay.
+        Chain again;
+        return WalkForHighest(blocks, header_, layout, ChainRead::FileOrder, again, blockRecords_).value_or(0);
+    }
+    const std::optional<std::int32_t> highest =
+        WalkForHighestTheCheaperWay(blocks, header_, layout, allowed, chain_, blockRecords_);
+    walked_ = true;
+    return highest.value_or(0);
 }
 
 }  // namespace ordwell::engine

@@ -6,7 +6,6 @@
 #include "engine/TableHeader.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,17 +13,23 @@ namespace ordwell::engine {
 
 class Passwords;
 
-// An open table and its current record.
+// An open table and its current record. One cursor can open many tables in
+// turn, each in the room that reading the one before took: its read window,
+// header, chain and records.
 class Cursor {
 public:
-    // Opens the name in the folder of this handle (or os::kCurrentFolder) and
-    // validates the table; an encrypted table must be admitted by one of the
-    // passwords. Throws Failure.
-    Cursor(std::intptr_t folder, const std::string& name, const Passwords& passwords);
-    ~Cursor();
+    Cursor() = default;  // no table open yet
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
 
+    // Closes the table open before, then opens the name in the folder of this
+    // handle (or os::kCurrentFolder) and validates the table; an encrypted
+    // table must be admitted by one of the passwords. Throws Failure, and is
+    // closed then.
+    void Open(std::intptr_t folder, const std::string& name, const Passwords& passwords);
+    void Close() noexcept;
+
+    // The calls below need a table open.
     os::FileIdentity File() const { return file_.Identity(); }
     os::MountKind Mount() const { return file_.Mount(); }
     const TableHeader& Header() const { return header_; }
@@ -56,11 +61,13 @@ private:
     // keys are taken along when that walk is made for the index.
     const engine::Chain& WalkedChain(std::size_t keyBytes = 0);
 
-    std::intptr_t folder_;
+    std::intptr_t folder_ = os::kCurrentFolder;
     TableFile file_;
     TableHeader header_;
-    std::optional<engine::Chain> chain_;  // none: not walked yet
+    engine::Chain chain_;
+    bool walked_ = false;  // chain_ is the open table's
     std::vector<std::uint8_t> record_;  // empty: no current record
+    std::vector<std::uint8_t> blockRecords_;  // room for one block's records
 };
 
 }  // namespace ordwell::engine

@@ -147,29 +147,10 @@ std::optional<std::uint32_t> RecordsInBlock(std::int16_t fill, std::uint32_t rec
     return last / recordSize + 1;
 }
 
-namespace {
-
-thread_local Chain spareChain;
-
-}  // namespace
-
-Chain ChainWithKeptRoom()
+void WalkChain(const DataBlocks& blocks, const TableHeader& header, std::size_t keyBytes, Chain& chain)
 {
-    Chain chain = std::move(spareChain);
     chain.blocks.clear();
     chain.firstKeys.clear();
-    return chain;
-}
-
-void KeepRoomOf(Chain&& chain)
-{
-    if (chain.blocks.capacity() >= spareChain.blocks.capacity())
-        spareChain = std::move(chain);
-}
-
-Chain WalkChain(const DataBlocks& blocks, const TableHeader& header, std::size_t keyBytes)
-{
-    Chain chain = ChainWithKeptRoom();
     // A key of each block, as far as is kept.
     const std::size_t room = keyBytes == 0 ? 0 : kKeptFirstKeys / keyBytes;
     // Each block's header is read together with the keyBytes after it where
@@ -201,7 +182,6 @@ Chain WalkChain(const DataBlocks& blocks, const TableHeader& header, std::size_t
             chain.firstKeys.insert(chain.firstKeys.end(), firstKey.begin(), firstKey.end());
         chain.blocks.push_back(records);
     });
-    return chain;
 }
 
 }  // namespace ordwell::engine

@@ -100,12 +100,8 @@ struct Chain {
 
 inline constexpr std::size_t kKeptFirstKeys = 1 << 20;
 
-// An empty chain with the room of the last one done with on this thread, and
-// the way to give that room back: a run over many tables allocates it once.
-Chain ChainWithKeptRoom();
-void KeepRoomOf(Chain&& chain);
-
-// Throws as the walk does.
-Chain WalkChain(const DataBlocks& blocks, const TableHeader& header, std::size_t keyBytes = 0);
+// The chain into `chain`, in the room it took for the chain walked before.
+// Throws as the walk does, leaving `chain` good only for the next walk.
+void WalkChain(const DataBlocks& blocks, const TableHeader& header, std::size_t keyBytes, Chain& chain);
 
 }  // namespace ordwell::engine

@@ -6,25 +6,26 @@
 #include "os/Paths.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+struct OwCursor {
+    explicit OwCursor(OwSession& owner) : session(owner) {}
+
+    OwSession& session;
+    std::string path;
+    ordwell::engine::Cursor cursor;
+    std::vector<std::string> indexProblems;  // of the last checkIndex
+};
+
 struct OwSession {
     ordwell::engine::Passwords passwords;
     std::vector<std::string> errorLines;
-};
-
-struct OwCursor {
-    OwCursor(OwSession& owner, std::intptr_t folder, const char* name, const char* tablePath)
-        : session(owner), path(tablePath), cursor(folder, name, owner.passwords)
-    {
-    }
-
-    OwSession& session;
-    const std::string path;
-    ordwell::engine::Cursor cursor;
-    std::vector<std::string> indexProblems;  // of the last checkIndex
+    // The cursor closed last: the next table opened is read in its room, so
+    // that a run over many tables does not allocate it for each.
+    std::unique_ptr<OwCursor> closed;
 };
 
 namespace {
@@ -138,12 +139,27 @@ OwResult OpenTable(OwSession* session, std::intptr_t folder, const char* name, c
     if (!session || !name || !path || !cursor)
         return OW_ERR_INVALID_PARAMETER;
     *cursor = nullptr;
-    return ResultOf(session, path, [&] { *cursor = new OwCursor(*session, folder, name, path); });
+    return ResultOf(session, path, [&] {
+        std::unique_ptr<OwCursor> opened = session->closed ? std::move(session->closed)
+                                                           : std::make_unique<OwCursor>(*session);
+        opened->path = path;
+        try {
+            opened->cursor.Open(folder, name, session->passwords);
+        } catch (...) {
+            session->closed = std::move(opened);
+            throw;
+        }
+        *cursor = opened.release();
+    });
 }
 
 void CloseTable(OwCursor* cursor) noexcept
 {
-    delete cursor;
+    if (!cursor)
+        return;
+    cursor->cursor.Close();
+    cursor->indexProblems.clear();
+    cursor->session.closed.reset(cursor);
 }
 
 std::uint16_t FieldCount(const OwCursor* cursor) noexcept

@@ -16,7 +16,7 @@ constexpr std::size_t kWindowSize = 64 * 1024;
 // the headers of larger blocks are read one at a time.
 constexpr std::uint64_t kForwardGap = 4096;
 
-os::File Open(std::intptr_t folder, const std::string& name)
+os::File OpenFile(std::intptr_t folder, const std::string& name)
 {
     try {
         return os::File(folder, name, os::Sharing::DenyNone);
@@ -30,27 +30,33 @@ os::File Open(std::intptr_t folder, const std::string& name)
     }
 }
 
-// The window of the table closed last, for the next one to read into: one
-// allocation for a run over many tables, not one a table.
-thread_local std::unique_ptr<std::uint8_t[]> spareWindow;
-
 }  // namespace
 
 TableFile::TableFile(std::intptr_t folder, const std::string& name)
-    : file_(Open(folder, name)), length_(file_.LengthAtOpen())
 {
+    Open(folder, name);
 }
 
-TableFile::~TableFile()
+void TableFile::Open(std::intptr_t folder, const std::string& name)
 {
-    if (capacity_ == kWindowSize)
-        spareWindow = std::move(buffer_);
+    Close();
+    file_.emplace(OpenFile(folder, name));
+    length_ = file_->LengthAtOpen();
+}
+
+void TableFile::Close() noexcept
+{
+    file_.reset();
+    length_ = 0;
+    windowStart_ = 0;
+    windowLength_ = 0;
+    previousEnd_ = 0;
 }
 
 os::MountKind TableFile::Mount() const
 {
     try {
-        return file_.Mount();
+        return file_->Mount();
     } catch (const os::Error& error) {
         throw Failure(OW_ERR_READ_FAILURE, error.what());
     }
@@ -74,14 +80,9 @@ void TableFile::FillWindow(std::uint64_t offset, std::size_t needed, ReadAhead a
     const std::size_t wanted =
         forward ? std::max<std::size_t>(needed, std::min<std::uint64_t>(kWindowSize, rest)) : needed;
     if (capacity_ < wanted) {
-        // A window's worth at least, so that it can serve the next table too.
-        if (wanted <= kWindowSize && spareWindow) {
-            buffer_ = std::move(spareWindow);
-            capacity_ = kWindowSize;
-        } else {
-            capacity_ = std::max(wanted, kWindowSize);
-            buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity_);
-        }
+        // A window's worth at least, so that it can serve the next file too.
+        capacity_ = std::max(wanted, kWindowSize);
+        buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity_);
     }
     windowStart_ = offset;
     windowLength_ = 0;
@@ -99,7 +100,7 @@ std::size_t TableFile::ReadAtLeast(std::uint64_t offset, std::span<std::uint8_t>
     try {
         // Fewer bytes only where the file ends: it may have shrunk since it
         // was opened, and what was read still holds.
-        got = file_.ReadAt(offset, into);
+        got = file_->ReadAt(offset, into);
     } catch (const os::Error& error) {
         throw Failure(OW_ERR_READ_FAILURE, error.what());
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -15,19 +16,25 @@ enum class ReadAhead { Allowed, Never };
 
 // A table file opened for reading, letting others read and write it, and
 // refused while someone holds it exclusively. Its length is taken once, at the
-// open.
+// open. One object can read many files in turn, each in the room that the
+// read window took for the one before.
 class TableFile {
 public:
+    TableFile() = default;  // none open yet
     // The name in the folder of this handle, or os::kCurrentFolder. Throws
     // Failure: no such file, not a regular file, cannot be opened, or held
     // exclusively by someone else.
     TableFile(std::intptr_t folder, const std::string& name);
-    ~TableFile();
     TableFile(const TableFile&) = delete;
     TableFile& operator=(const TableFile&) = delete;
 
+    // Closes the file open before, then opens this one as the constructor
+    // does; closed when that throws.
+    void Open(std::intptr_t folder, const std::string& name);
+    void Close() noexcept;
+
     std::uint64_t Length() const { return length_; }
-    os::FileIdentity Identity() const { return file_.Identity(); }
+    os::FileIdentity Identity() const { return file_->Identity(); }
     // Throws Failure.
     os::MountKind Mount() const;
     // Fills the buffer from the offset or throws Failure (read failure).
@@ -40,13 +47,14 @@ private:
     // Reads up to into.size() bytes, at least `needed`, or throws Failure.
     std::size_t ReadAtLeast(std::uint64_t offset, std::span<std::uint8_t> into, std::size_t needed) const;
 
-    os::File file_;
+    std::optional<os::File> file_;
     std::uint64_t length_ = 0;
     // The last bytes read from the file. A read that goes on close behind the
     // one before takes a whole window, so that walking a chain of small blocks
     // in file order costs one system call per window instead of one per
     // block; any other read takes only what it asks for.
     // Left uninitialised: only bytes read from the file are ever copied out.
+    // Kept for the next file opened.
     mutable std::unique_ptr<std::uint8_t[]> buffer_;
     mutable std::size_t capacity_ = 0;
     mutable std::uint64_t windowStart_ = 0;

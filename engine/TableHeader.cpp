@@ -171,21 +171,13 @@ std::uint32_t ReadPasswordKey(std::span<const std::uint8_t> bytes, unsigned vers
     return ReadU32(bytes, extension_header::kPasswordKey);
 }
 
-// The room of the header closed last, for the next one to be read into: a
-// run over many tables allocates it once, not once a table.
-thread_local std::vector<std::uint8_t> spareBytes;
-thread_local std::vector<FieldLayout> spareFields;
-
 // The header as it claims to be; throws Failure where it is not a valid one.
-TableHeader ReadValidHeader(const TableFile& file)
+void ReadValidHeader(const TableFile& file, TableHeader& header)
 {
     if (file.Length() < fixed_header::kSize)
         Refuse(OW_ERR_CORRUPT_HEADER, "The file has " + std::to_string(file.Length())
                                           + " bytes; a table header has at least " + std::to_string(fixed_header::kSize)
                                           + ".");
-    TableHeader header;
-    header.bytes = std::move(spareBytes);
-    header.fields = std::move(spareFields);
     std::vector<std::uint8_t>& bytes = header.bytes;
     bytes.resize(fixed_header::kSize);
     file.ReadAt(0, bytes);
@@ -200,17 +192,16 @@ TableHeader ReadValidHeader(const TableFile& file)
     ReadFieldDescriptors(bytes, descriptors, header);
     ReadFieldNames(bytes, descriptors, version, header);
     header.passwordKey = ReadPasswordKey(bytes, version);
-    return header;
 }
 
 }  // namespace
 
-TableHeader ReadTableHeader(const TableFile& file)
+void ReadTableHeader(const TableFile& file, TableHeader& header)
 {
     if (file.Length() == 0)
         Refuse(OW_ERR_NOT_A_TABLE, "The file is empty.");
     try {
-        return ReadValidHeader(file);
+        ReadValidHeader(file, header);
     } catch (const Failure&) {
         // Only a file that is no table is asked what else it is.
         std::array<std::uint8_t, kForeignMagicSpan> start {};
@@ -220,12 +211,6 @@ TableHeader ReadTableHeader(const TableFile& file)
             Refuse(OW_ERR_NOT_A_TABLE, "The file is " + *kind + ", not a Paradox table.");
         throw;
     }
-}
-
-void KeepRoomOf(TableHeader&& header)
-{
-    spareBytes = std::move(header.bytes);
-    spareFields = std::move(header.fields);
 }
 
 }  // namespace ordwell::engine

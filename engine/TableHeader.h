@@ -56,13 +56,11 @@ inline const char* FieldName(const TableHeader& header, const FieldLayout& field
     return reinterpret_cast<const char*>(header.bytes.data() + field.nameAt);
 }
 
-// Reads and validates the header: strict on the structure a reader relies on,
-// silent about counts that a crash leaves stale. Throws Failure saying which
-// check failed.
-TableHeader ReadTableHeader(const TableFile& file);
-
-// Gives the room of a header that is done with to the next one read on this
-// thread.
-void KeepRoomOf(TableHeader&& header);
+// Reads and validates the header into `header`, in the room that its bytes
+// and fields took for the header read before: strict on the structure a
+// reader relies on, silent about counts that a crash leaves stale. Throws
+// Failure saying which check failed, leaving `header` good only for the next
+// read.
+void ReadTableHeader(const TableFile& file, TableHeader& header);
 
 }  // namespace ordwell::engine

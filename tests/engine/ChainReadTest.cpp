@@ -47,12 +47,14 @@ Outcome Walk(const std::string& path, std::size_t field, ChainRead read)
     Outcome outcome;
     try {
         const engine::TableFile file(os::kCurrentFolder, path);
-        const engine::TableHeader header = engine::ReadTableHeader(file);
+        engine::TableHeader header;
+        engine::ReadTableHeader(file, header);
         const engine::DataBlocks blocks(file, header);
-        const engine::ChainHighest walked = engine::WalkForHighest(blocks, header, header.fields.at(field), read);
-        for (const engine::BlockRecords& place : walked.chain.blocks)
+        engine::Chain chain;
+        std::vector<std::uint8_t> records;
+        outcome.highest = engine::WalkForHighest(blocks, header, header.fields.at(field), read, chain, records);
+        for (const engine::BlockRecords& place : chain.blocks)
             outcome.blocks.insert(outcome.blocks.end(), {place.block, place.offset, place.count});
-        outcome.highest = walked.highest;
     } catch (const engine::Failure& failure) {
         outcome.refusal = failure.Code();
         outcome.details = failure.Details();
@@ -75,7 +77,9 @@ TEST_P(ChainReadCorpus, BothWaysAgreeOnEveryIntegerField)
     std::vector<paradox::FieldCode> codes;
     try {
         const engine::TableFile file(os::kCurrentFolder, path);
-        for (const engine::FieldLayout& layout : engine::ReadTableHeader(file).fields)
+        engine::TableHeader header;
+        engine::ReadTableHeader(file, header);
+        for (const engine::FieldLayout& layout : header.fields)
             codes.push_back(layout.code);
     } catch (const engine::Failure&) {
         GTEST_SKIP() << "the engine does not open it as a table";
