@@ -1,5 +1,6 @@
 #include "cli/TableWalk.h"
 
+#include "cli/ByteOrder.h"
 #include "cli/Glob.h"
 #include "os/Directory.h"
 #include "os/Error.h"
@@ -124,7 +125,7 @@ std::optional<FolderTables> TableWalk::Enter(std::shared_ptr<const os::Folder> f
     } catch (const os::Error& error) {
         return Unlisted(path, error);
     }
-    std::sort(tables.names.begin(), tables.names.end());
+    SortByBytes(tables.names);
     tables.files = files;
     if (rules_.recursive) {
         std::sort(listed.subfolders.begin(), listed.subfolders.end());
