@@ -47,9 +47,8 @@ void TakeHighestOfBlock(const DataBlocks& blocks, const TableHeader& header, con
                         const BlockRecords& place, std::vector<std::uint8_t>& records,
                         std::optional<std::int32_t>& highest)
 {
-    records.resize(std::size_t {place.count} * header.recordSize);
-    blocks.Read(place.block, place.offset, records, ReadAhead::Never);
-    TakeHighest(records, header, field, highest);
+    TakeHighest(blocks.View(place.block, place.offset, place.count * header.recordSize, records, ReadAhead::Never),
+                header, field, highest);
 }
 
 std::optional<std::int32_t> WalkInChainOrder(const DataBlocks& blocks, const TableHeader& header,

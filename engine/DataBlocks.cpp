@@ -79,6 +79,18 @@ void DataBlocks::Read(std::uint16_t block, std::uint32_t offset, std::span<std::
     }
 }
 
+std::span<const std::uint8_t> DataBlocks::View(std::uint16_t block, std::uint32_t offset, std::uint32_t length,
+                                               std::vector<std::uint8_t>& room, ReadAhead ahead) const
+{
+    if (layout_.passwordKey == 0) {
+        RequireInFile(block, offset, length);
+        return file_.View(Start(block) + offset, length, ahead);
+    }
+    room.resize(length);
+    Read(block, offset, room, ahead);
+    return room;
+}
+
 void ForEachBlockWithRecords(const DataBlocks& blocks, const TableHeader& header,
                              FunctionRef<void(const BlockRecords&)> visit)
 {

@@ -36,6 +36,11 @@ public:
     void RequireInFile(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const;
     void Read(std::uint16_t block, std::uint32_t offset, std::span<std::uint8_t> into,
               ReadAhead ahead = ReadAhead::Allowed) const;
+    // The same bytes, not copied where that is not needed: where they lie in
+    // the file's read window, valid until its next read, or when the file is
+    // encrypted deciphered into `room`.
+    std::span<const std::uint8_t> View(std::uint16_t block, std::uint32_t offset, std::uint32_t length,
+                                       std::vector<std::uint8_t>& room, ReadAhead ahead = ReadAhead::Allowed) const;
     // Where the block begins in the file.
     std::uint64_t Start(std::uint16_t block) const;
     const TableFile& File() const { return file_; }

@@ -39,6 +39,10 @@ public:
     os::MountKind Mount() const;
     // Fills the buffer from the offset or throws Failure (read failure).
     void ReadAt(std::uint64_t offset, std::span<std::uint8_t> into, ReadAhead ahead = ReadAhead::Allowed) const;
+    // The same bytes where they lie in the read window, not copied: valid
+    // until the next read.
+    std::span<const std::uint8_t> View(std::uint64_t offset, std::size_t length,
+                                       ReadAhead ahead = ReadAhead::Allowed) const;
     // The same straight into the buffer, for a read too large for the window.
     void ReadDirect(std::uint64_t offset, std::span<std::uint8_t> into) const;
 

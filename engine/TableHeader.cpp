@@ -179,15 +179,15 @@ void ReadValidHeader(const TableFile& file, TableHeader& header)
                                           + " bytes; a table header has at least " + std::to_string(fixed_header::kSize)
                                           + ".");
     std::vector<std::uint8_t>& bytes = header.bytes;
-    bytes.resize(fixed_header::kSize);
-    file.ReadAt(0, bytes);
+    const std::span<const std::uint8_t> fixed = file.View(0, fixed_header::kSize);
+    bytes.assign(fixed.begin(), fixed.end());
     const std::size_t descriptors = ReadFixedPart(bytes, file.Length(), header);
 
     // The rest after the fixed part, each byte read once: the file may change
     // meanwhile, and what was checked above stays what the bytes say. Bounded
     // by the 16-bit header size, which lies inside the file.
-    bytes.resize(header.headerSize);
-    file.ReadAt(fixed_header::kSize, std::span(bytes).subspan(fixed_header::kSize));
+    const std::span<const std::uint8_t> rest = file.View(fixed_header::kSize, header.headerSize - fixed_header::kSize);
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
     const unsigned version = bytes[kVersion];
     ReadFieldDescriptors(bytes, descriptors, header);
     ReadFieldNames(bytes, descriptors, version, header);
