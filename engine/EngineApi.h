@@ -77,13 +77,14 @@ typedef struct OwFileIdentity {
 /* The file systems on which the system cannot see who else has a file open. */
 enum OwMountKind { OW_MOUNT_LOCAL, OW_MOUNT_SMB, OW_MOUNT_NFS, OW_MOUNT_FUSE, OW_MOUNT_OTHER_NETWORK };
 
-/* What a table's header says of the table itself, and where its file lies. */
+/* What a table's header says of the table itself, and which file it is. */
 typedef struct OwTableInfo {
     int32_t autoIncCounter; /* the header's auto-increment counter, as read at the open */
     uint16_t keyFieldCount; /* the first this many fields form the primary key; 0: none */
     uint8_t version;        /* the header's version byte, 3 to 12 */
     uint8_t encrypted;      /* 1 when the table is password-protected, else 0 */
     uint8_t mountKind;      /* enum OwMountKind, of the file opened */
+    OwFileIdentity file;    /* the file opened, whatever its name leads to since */
 } OwTableInfo;
 
 /* What checkIndex says of a keyed table's primary index (.PX). */
@@ -119,7 +120,6 @@ typedef struct OwEngineApi {
      * the current folder. The path is what messages call the table. */
     OwResult (*openTable)(OwSession* session, intptr_t folder, const char* name, const char* path, OwCursor** cursor);
     void (*closeTable)(OwCursor* cursor);
-    OwResult (*fileIdentity)(OwCursor* cursor, OwFileIdentity* identity);
 
     uint16_t (*fieldCount)(const OwCursor* cursor);
     /* The first `count` fields, in column order, one call for them all. */

@@ -180,16 +180,6 @@ OwResult DescribeFields(OwCursor* cursor, OwFieldDesc* fields, std::uint16_t cou
     });
 }
 
-OwResult FileIdentity(OwCursor* cursor, OwFileIdentity* identity) noexcept
-{
-    if (!identity)
-        return OW_ERR_INVALID_PARAMETER;
-    return ResultOnTable(cursor, [&] {
-        const ordwell::os::FileIdentity file = cursor->cursor.File();
-        *identity = {file.volume, file.file};
-    });
-}
-
 OwResult MoveToLast(OwCursor* cursor) noexcept
 {
     return ResultOnTable(cursor, [&] { cursor->cursor.MoveToLast(); });
@@ -208,8 +198,13 @@ OwResult DescribeTable(OwCursor* cursor, OwTableInfo* table) noexcept
         return OW_ERR_INVALID_PARAMETER;
     return ResultOnTable(cursor, [&] {
         const TableHeader& header = cursor->cursor.Header();
-        *table = {header.autoIncCounter, header.keyFieldCount, header.version,
-                  static_cast<std::uint8_t>(header.passwordKey != 0), MountKindCode(cursor->cursor.Mount())};
+        const ordwell::os::FileIdentity file = cursor->cursor.File();
+        *table = {header.autoIncCounter,
+                  header.keyFieldCount,
+                  header.version,
+                  static_cast<std::uint8_t>(header.passwordKey != 0),
+                  MountKindCode(cursor->cursor.Mount()),
+                  {file.volume, file.file}};
     });
 }
 
@@ -270,7 +265,7 @@ const char* ErrorLine(const OwSession* session, std::uint32_t index) noexcept
 }
 
 constexpr OwEngineApi kApi = {
-    ORDWELL_ENGINE_ABI, StartSession,   EndSession,  AddPassword,   OpenTable,  CloseTable,   FileIdentity,
+    ORDWELL_ENGINE_ABI, StartSession,   EndSession,  AddPassword,   OpenTable,  CloseTable,
     FieldCount,         DescribeFields,  MoveToLast,  ReadInteger,   DescribeTable, FieldName, HighestInteger,
     HeaderBytes,        CheckIndex,     IndexProblem, ErrorLineCount, ErrorLine,
 };

@@ -30,13 +30,6 @@ EngineCursor::~EngineCursor()
     engine_.Api().closeTable(cursor_);
 }
 
-FileIdentity EngineCursor::Identity() const
-{
-    OwFileIdentity identity {};
-    engine_.Check(engine_.Api().fileIdentity(cursor_, &identity));
-    return {identity.volume, identity.file};
-}
-
 std::span<const OwFieldDesc> EngineCursor::DescribeFields(std::span<OwFieldDesc, paradox::kMaxFields> room) const
 {
     const auto count = static_cast<std::uint16_t>(std::min<std::size_t>(engine_.Api().fieldCount(cursor_), room.size()));

@@ -26,7 +26,6 @@ public:
     EngineCursor(const EngineCursor&) = delete;
     EngineCursor& operator=(const EngineCursor&) = delete;
 
-    FileIdentity Identity() const;
     // The fields' descriptions, in column order, in the room given: room
     // for as many fields as a table can have.
     std::span<const OwFieldDesc> DescribeFields(std::span<OwFieldDesc, paradox::kMaxFields> room) const;

@@ -134,15 +134,11 @@ EngineCursor& TTable::OpenCursor() const
     return *open_;
 }
 
-FileIdentity TTable::Identity() const
-{
-    return OpenCursor().Identity();
-}
-
 TTableHeaderInfo TTable::HeaderInfo() const
 {
     const OwTableInfo table = OpenCursor().Table();
-    return {table.autoIncCounter, table.version, table.encrypted != 0, table.keyFieldCount, MountKindOf(table)};
+    return {table.autoIncCounter, table.version, table.encrypted != 0, table.keyFieldCount, MountKindOf(table),
+            {table.file.volume, table.file.file}};
 }
 
 std::vector<std::uint8_t> TTable::HeaderBytes() const

@@ -74,6 +74,9 @@ struct TTableHeaderInfo {
     // The first this many fields form the primary key; 0 when there is none.
     int keyFieldCount;
     os::MountKind mount;  // of the file the engine opened
+    // Which file the open table is, whatever became of its name since it
+    // was opened.
+    FileIdentity file;
 };
 
 // What holding a keyed table's primary index (.PX) against the table found.
@@ -110,9 +113,6 @@ public:
     // table and closing a closed one do nothing.
     void SetActive(bool active);
 
-    // Which file the open table is, whatever became of its name since it was
-    // opened. Throws Exception while closed.
-    FileIdentity Identity() const;
     // Throws Exception while closed.
     TTableHeaderInfo HeaderInfo() const;
     // The header's bytes as the open read them, the counter's included.

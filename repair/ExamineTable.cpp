@@ -12,7 +12,6 @@ namespace {
 constexpr char kIndexExtension[] = ".PX";
 
 struct EngineReading {
-    FileIdentity file;
     TTableHeaderInfo header;
     std::optional<AutoIncValues> autoInc;
     std::optional<TIndexCheck> index;
@@ -36,7 +35,7 @@ EngineReading ReadThroughEngine(TTable& table, const os::PathAt& path, ExamineRu
     table.SetActive(false);
     table.SetTableName(path);
     table.SetActive(true);
-    EngineReading reading {table.Identity(), table.HeaderInfo(), std::nullopt, std::nullopt};
+    EngineReading reading {table.HeaderInfo(), std::nullopt, std::nullopt};
     // Before Last, whose walk over the chain it makes and takes the first
     // keys along: the table's blocks are read once for both.
     if (rules.indexFolder && reading.header.keyFieldCount > 0)
@@ -71,10 +70,10 @@ TableExamination ExamineTable(TTable& table, const os::PathAt& path, ExamineRule
         if (rules.counter == CounterSource::HeaderReader)
             header = ReadHeaderAutoInc(path);
         EngineReading read = ReadThroughEngine(table, path, rules);
-        if (header && header->file != read.file)
+        if (header && header->file != read.header.file)
             throw ETableReplaced();
 
-        TableExamination examined {{read.file, {}},
+        TableExamination examined {{read.header.file, {}},
                                    header ? header->value : read.header.autoIncCounter,
                                    read.header.version,
                                    read.header.encrypted,
