@@ -30,7 +30,9 @@ void ChangeLog::Record(const TableLine& line, const os::FileIdentity& file, std:
     record += ",\"volume\":" + std::to_string(file.volume) + ",\"file\":" + std::to_string(file.file);
     record += ",\"old\":" + (line.counter ? std::to_string(*line.counter) : std::string("null"));
     record += ",\"new\":" + std::to_string(written);
-    record += std::string(",\"result\":\"") + OutcomeWord(line.outcome) + '"';
+    record += ",\"result\":\"";
+    record += OutcomeWord(line.outcome);
+    record += '"';
     record += ",\"message\":" + (line.message.empty() ? std::string("null") : JsonString(line.message)) + "}\n";
     file_.Append(record);
 }

@@ -187,13 +187,13 @@ public:
         else
             json_ += ",\"field\":null";
         json_ += ",\"version\":";
-        Word(line.version ? VersionName(*line.version).c_str() : nullptr);
+        Word(line.version, VersionName);
         json_ += ",\"encrypted\":";
         json_ += line.encrypted ? (*line.encrypted ? "true" : "false") : "null";
         json_ += ",\"mount\":";
-        Word(line.mount ? MountWord(*line.mount) : nullptr);
+        Word(line.mount, MountWord);
         json_ += ",\"index\":";
-        Word(line.index ? IndexWord(*line.index) : nullptr);
+        Word(line.index, IndexWord);
         json_ += ",\"index_problems\":";
         if (line.index)
             Strings(IndexProblems(line));
@@ -254,15 +254,16 @@ private:
             json_ += "null";
     }
 
-    // A word in quotes, or null.
-    void Word(const char* word)
+    // The word for the value in quotes, or null without a value.
+    template <typename Value>
+    void Word(const std::optional<Value>& value, std::string_view (*word)(Value))
     {
-        if (!word) {
+        if (!value) {
             json_ += "null";
             return;
         }
         json_ += '"';
-        json_ += word;
+        json_ += word(*value);
         json_ += '"';
     }
 
@@ -292,12 +293,12 @@ public:
         row_ += '\t';
         if (line.field)
             AppendTsvCell(row_, *line.field);
-        Cell(line.version ? VersionName(*line.version).c_str() : "");
+        Cell(line.version, VersionName);
         Cell(line.encrypted ? (*line.encrypted ? "yes" : "no") : "");
-        Cell(line.mount ? MountWord(*line.mount) : "");
+        Cell(line.mount, MountWord);
         row_ += '\t';
         AppendTsvCell(row_, line.message);
-        Cell(line.index ? IndexWord(*line.index) : "");
+        Cell(line.index, IndexWord);
         Cell(line.folder ? "" : line.lockFile ? "yes" : "no");
         row_ += '\n';
         out_.write(row_.data(), static_cast<std::streamsize>(row_.size()));
@@ -307,10 +308,19 @@ public:
 
 private:
     // The next cell, a word that needs no escaping.
-    void Cell(const char* word)
+    void Cell(std::string_view word)
     {
         row_ += '\t';
         row_ += word;
+    }
+
+    // The word for the value, or an empty cell without a value.
+    template <typename Value>
+    void Cell(const std::optional<Value>& value, std::string_view (*word)(Value))
+    {
+        row_ += '\t';
+        if (value)
+            row_ += word(*value);
     }
 
     void Number(const std::optional<std::int32_t>& value)

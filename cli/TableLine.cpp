@@ -23,7 +23,7 @@ void TableLine::Clear()
     lockFiles.reset();
 }
 
-const char* OutcomeWord(Outcome outcome)
+std::string_view OutcomeWord(Outcome outcome)
 {
     switch (outcome) {
     case Outcome::Ok: return "ok";
@@ -38,7 +38,7 @@ const char* OutcomeWord(Outcome outcome)
     return "error";
 }
 
-const char* MountWord(os::MountKind mount)
+std::string_view MountWord(os::MountKind mount)
 {
     switch (mount) {
     case os::MountKind::Local: return "local";
@@ -62,7 +62,7 @@ const char* MountDescription(os::MountKind mount)
     return "a local file system";
 }
 
-std::string VersionName(std::uint8_t version)
+std::string_view VersionName(std::uint8_t version)
 {
     if (version == 3)
         return "3.0";
@@ -75,7 +75,7 @@ std::string VersionName(std::uint8_t version)
     return "7.x";
 }
 
-const char* IndexWord(TIndexVerdict verdict)
+std::string_view IndexWord(TIndexVerdict verdict)
 {
     switch (verdict) {
     case TIndexVerdict::Ok: return "ok";

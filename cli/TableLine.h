@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ordwell::cli {
@@ -54,11 +55,11 @@ struct TableLine {
 
 // Words a script can match: the result of a line, the kind of a mount, the
 // version a version byte stands for, what the index check found.
-const char* OutcomeWord(Outcome outcome);
-const char* MountWord(os::MountKind mount);
+std::string_view OutcomeWord(Outcome outcome);
+std::string_view MountWord(os::MountKind mount);
 // The same for people: "an NFS mount".
 const char* MountDescription(os::MountKind mount);
-std::string VersionName(std::uint8_t version);
-const char* IndexWord(TIndexVerdict verdict);
+std::string_view VersionName(std::uint8_t version);
+std::string_view IndexWord(TIndexVerdict verdict);
 
 }  // namespace ordwell::cli
