@@ -30,31 +30,11 @@ DataBlocks::DataBlocks(const TableFile& file, const TableHeader& header)
 {
 }
 
-std::uint64_t DataBlocks::Start(std::uint16_t block) const
+void DataBlocks::RefuseOutside(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const
 {
-    return layout_.headerSize + std::uint64_t {block - 1u} * layout_.blockSize;
-}
-
-std::uint64_t DataBlocks::End(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const
-{
-    std::uint64_t end = offset + std::uint64_t {length};
-    if (layout_.passwordKey != 0)
-        end = (end + kCryptPieceSize - 1) / kCryptPieceSize * kCryptPieceSize;
-    return Start(block) + end;
-}
-
-bool DataBlocks::InFile(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const
-{
-    return End(block, offset, length) <= file_.Length();
-}
-
-void DataBlocks::RequireInFile(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const
-{
-    if (!InFile(block, offset, length))
-        throw Failure(OW_ERR_CORRUPT_FILE, "Block " + std::to_string(block) + " needs the file up to byte "
-                                               + std::to_string(End(block, offset, length))
-                                               + ", but the file ends at byte " + std::to_string(file_.Length())
-                                               + ".");
+    throw Failure(OW_ERR_CORRUPT_FILE, "Block " + std::to_string(block) + " needs the file up to byte "
+                                           + std::to_string(End(block, offset, length))
+                                           + ", but the file ends at byte " + std::to_string(file_.Length()) + ".");
 }
 
 void DataBlocks::Read(std::uint16_t block, std::uint32_t offset, std::span<std::uint8_t> into,

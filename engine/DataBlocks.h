@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Crypt.h"
 #include "engine/FunctionRef.h"
 #include "engine/TableFile.h"
 
@@ -31,9 +32,16 @@ public:
     std::uint64_t Count() const { return count_; }
     // Whether the bytes lie inside the file (for an encrypted file: inside
     // whole 256-byte pieces), block being 1 .. Count().
-    bool InFile(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const;
+    bool InFile(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const
+    {
+        return End(block, offset, length) <= file_.Length();
+    }
     // Throws Failure unless they do.
-    void RequireInFile(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const;
+    void RequireInFile(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const
+    {
+        if (!InFile(block, offset, length))
+            RefuseOutside(block, offset, length);
+    }
     void Read(std::uint16_t block, std::uint32_t offset, std::span<std::uint8_t> into,
               ReadAhead ahead = ReadAhead::Allowed) const;
     // The same bytes, not copied where that is not needed: where they lie in
@@ -42,13 +50,23 @@ public:
     std::span<const std::uint8_t> View(std::uint16_t block, std::uint32_t offset, std::uint32_t length,
                                        std::vector<std::uint8_t>& room, ReadAhead ahead = ReadAhead::Allowed) const;
     // Where the block begins in the file.
-    std::uint64_t Start(std::uint16_t block) const;
+    std::uint64_t Start(std::uint16_t block) const
+    {
+        return layout_.headerSize + std::uint64_t {block - 1u} * layout_.blockSize;
+    }
     const TableFile& File() const { return file_; }
     const BlockLayout& Layout() const { return layout_; }
 
 private:
     // Where the bytes end in the file, whole pieces for an encrypted file.
-    std::uint64_t End(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const;
+    std::uint64_t End(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const
+    {
+        std::uint64_t end = offset + std::uint64_t {length};
+        if (layout_.passwordKey != 0)
+            end = (end + kCryptPieceSize - 1) / kCryptPieceSize * kCryptPieceSize;
+        return Start(block) + end;
+    }
+    [[noreturn]] void RefuseOutside(std::uint16_t block, std::uint32_t offset, std::uint32_t length) const;
 
     const TableFile& file_;
     BlockLayout layout_;

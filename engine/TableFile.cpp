@@ -62,21 +62,6 @@ os::MountKind TableFile::Mount() const
     }
 }
 
-void TableFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into, ReadAhead ahead) const
-{
-    const std::span<const std::uint8_t> bytes = View(offset, into.size(), ahead);
-    std::copy(bytes.begin(), bytes.end(), into.begin());
-}
-
-std::span<const std::uint8_t> TableFile::View(std::uint64_t offset, std::size_t length, ReadAhead ahead) const
-{
-    const std::uint64_t windowEnd = windowStart_ + windowLength_;
-    if (offset < windowStart_ || offset > windowEnd || length > windowEnd - offset)
-        FillWindow(offset, length, ahead);
-    previousEnd_ = offset + length;
-    return {buffer_.get() + (offset - windowStart_), length};
-}
-
 void TableFile::FillWindow(std::uint64_t offset, std::size_t needed, ReadAhead ahead) const
 {
     const bool forward =

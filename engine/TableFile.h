@@ -2,6 +2,8 @@
 
 #include "os/File.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -38,11 +40,23 @@ public:
     // Throws Failure.
     os::MountKind Mount() const;
     // Fills the buffer from the offset or throws Failure (read failure).
-    void ReadAt(std::uint64_t offset, std::span<std::uint8_t> into, ReadAhead ahead = ReadAhead::Allowed) const;
+    void ReadAt(std::uint64_t offset, std::span<std::uint8_t> into, ReadAhead ahead = ReadAhead::Allowed) const
+    {
+        const std::span<const std::uint8_t> bytes = View(offset, into.size(), ahead);
+        std::copy(bytes.begin(), bytes.end(), into.begin());
+    }
     // The same bytes where they lie in the read window, not copied: valid
-    // until the next read.
+    // until the next read. Bytes the window holds already, the common case,
+    // cost no call.
     std::span<const std::uint8_t> View(std::uint64_t offset, std::size_t length,
-                                       ReadAhead ahead = ReadAhead::Allowed) const;
+                                       ReadAhead ahead = ReadAhead::Allowed) const
+    {
+        const std::uint64_t windowEnd = windowStart_ + windowLength_;
+        if (offset < windowStart_ || offset > windowEnd || length > windowEnd - offset)
+            FillWindow(offset, length, ahead);
+        previousEnd_ = offset + length;
+        return {buffer_.get() + (offset - windowStart_), length};
+    }
     // The same straight into the buffer, for a read too large for the window.
     void ReadDirect(std::uint64_t offset, std::span<std::uint8_t> into) const;
 
