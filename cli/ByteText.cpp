@@ -186,6 +186,8 @@ std::string JsonBytesMember(std::string_view key, std::string_view bytes)
 
 void AppendTsvCell(std::string& row, std::string_view bytes)
 {
+    if (bytes.empty())
+        return;
     if (PlainAscii(bytes)) {
         row += bytes;
         return;

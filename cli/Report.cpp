@@ -17,6 +17,16 @@ void AppendNumber(std::string& text, std::int32_t value)
     text.append(digits, end);
 }
 
+// Hands a whole line to the stream's buffer, past what the stream does for
+// formatted output: a line not taken whole leaves the stream failed, as
+// writing it through the stream would.
+void WriteLine(std::ostream& out, const std::string& line)
+{
+    const auto size = static_cast<std::streamsize>(line.size());
+    if (!out || out.rdbuf()->sputn(line.data(), size) != size)
+        out.setstate(std::ios::badbit);
+}
+
 // The lines of an engine message, kept on one line of the report.
 void AppendOneLine(std::string& text, const std::string& message)
 {
@@ -92,7 +102,7 @@ public:
             text_ += " lies beside it: a Paradox program has the table open, or had it open when it crashed";
         }
         text_ += '\n';
-        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        WriteLine(out_, text_);
     }
 
     void Summary(const Totals& totals, int) override
@@ -212,7 +222,7 @@ public:
         else
             AppendJsonString(json_, line.message);
         json_ += "}\n";
-        out_.write(json_.data(), static_cast<std::streamsize>(json_.size()));
+        WriteLine(out_, json_);
     }
 
     void FolderNote(const TableLine& line) override { Line(line); }
@@ -301,7 +311,7 @@ public:
         Cell(line.index, IndexWord);
         Cell(line.folder ? "" : line.lockFile ? "yes" : "no");
         row_ += '\n';
-        out_.write(row_.data(), static_cast<std::streamsize>(row_.size()));
+        WriteLine(out_, row_);
     }
 
     void Summary(const Totals&, int) override {}
