@@ -19,15 +19,17 @@ TIndexVerdict VerdictOf(std::uint8_t verdict)
 
 }  // namespace
 
-EngineCursor::EngineCursor(const EngineLibrary& engine, const os::PathAt& path) : engine_(engine)
+void EngineCursor::Open(const os::PathAt& path)
 {
+    Close();
     engine_.Check(
         engine_.Api().openTable(engine_.Session(), path.FolderHandle(), path.name.c_str(), path.path.c_str(), &cursor_));
 }
 
-EngineCursor::~EngineCursor()
+void EngineCursor::Close() noexcept
 {
     engine_.Api().closeTable(cursor_);
+    cursor_ = nullptr;
 }
 
 std::span<const OwFieldDesc> EngineCursor::DescribeFields(std::span<OwFieldDesc, paradox::kMaxFields> room) const

@@ -16,16 +16,21 @@ namespace ordwell {
 
 class EngineLibrary;
 
-// A table the engine has open; closed when the object goes. Every failure is
-// thrown as EDBEngineError.
+// The engine's handle on one table at a time, opened and closed in turn;
+// closed when the object goes. Every failure is thrown as EDBEngineError.
 class EngineCursor {
 public:
-    // Opens a table read-only.
-    EngineCursor(const EngineLibrary& engine, const os::PathAt& path);
-    ~EngineCursor();
+    explicit EngineCursor(const EngineLibrary& engine) : engine_(engine) {}
+    ~EngineCursor() { Close(); }
     EngineCursor(const EngineCursor&) = delete;
     EngineCursor& operator=(const EngineCursor&) = delete;
 
+    // Opens a table read-only; the one open before is closed first.
+    void Open(const os::PathAt& path);
+    void Close() noexcept;
+    bool IsOpen() const { return cursor_ != nullptr; }
+
+    // The calls below need a table open.
     // The fields' descriptions, in column order, in the room given: room
     // for as many fields as a table can have.
     std::span<const OwFieldDesc> DescribeFields(std::span<OwFieldDesc, paradox::kMaxFields> room) const;

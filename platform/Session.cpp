@@ -43,9 +43,9 @@ void Session::AddPassword(const std::string& password)
     engine.Check(engine.Api().addPassword(engine.Session(), password.data(), length));
 }
 
-std::unique_ptr<EngineCursor> Session::OpenTable(const os::PathAt& path)
+std::unique_ptr<EngineCursor> Session::NewCursor()
 {
-    return std::make_unique<EngineCursor>(Engine(), path);
+    return std::make_unique<EngineCursor>(Engine());
 }
 
 }  // namespace ordwell

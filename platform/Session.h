@@ -39,8 +39,9 @@ public:
     // Throws EDBEngineError when the engine cannot start or rejects the password.
     void AddPassword(const std::string& password);
 
-    // Opens a table read-only; throws EDBEngineError.
-    std::unique_ptr<EngineCursor> OpenTable(const os::PathAt& path);
+    // A handle through which tables are opened, one at a time; throws
+    // EDBEngineError when the engine cannot start.
+    std::unique_ptr<EngineCursor> NewCursor();
 
 private:
     EngineLibrary& Engine();

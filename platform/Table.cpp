@@ -57,16 +57,16 @@ std::string TField::FieldName() const
 
 std::int32_t TField::AsInteger() const
 {
-    if (!table_->open_)
+    if (!table_->Active())
         return 0;
-    return table_->open_->ReadInteger(index_);
+    return table_->cursor_->ReadInteger(index_);
 }
 
 std::int32_t TField::HighestInteger() const
 {
-    if (!table_->open_)
+    if (!table_->Active())
         return 0;
-    return table_->open_->HighestInteger(index_);
+    return table_->cursor_->HighestInteger(index_);
 }
 
 TTable::TTable() : TTable(Session::Default()) {}
@@ -82,29 +82,31 @@ void TTable::SetTableName(const std::string& name)
 
 void TTable::SetTableName(const os::PathAt& table)
 {
-    if (open_)
+    if (Active())
         throw Exception("Cannot perform this operation on an open dataset");
     table_ = table;
 }
 
 bool TTable::Active() const
 {
-    return open_ != nullptr;
+    return cursor_ && cursor_->IsOpen();
 }
 
 void TTable::SetActive(bool active)
 {
     if (!active) {
         fields_.clear();
-        open_.reset();
+        if (cursor_)
+            cursor_->Close();
         return;
     }
-    if (open_)
+    if (Active())
         return;
-    std::unique_ptr<EngineCursor> cursor;
-    while (!cursor) {
+    if (!cursor_)
+        cursor_ = session_->NewCursor();
+    while (!cursor_->IsOpen()) {
         try {
-            cursor = session_->OpenTable(table_);
+            cursor_->Open(table_);
         } catch (const EDBEngineError& refusal) {
             if (refusal.ErrorCode() != OW_ERR_NO_TABLE_RIGHTS)
                 throw;
@@ -118,20 +120,20 @@ void TTable::SetActive(bool active)
     fields_.clear();
     try {
         std::array<OwFieldDesc, paradox::kMaxFields> room;
-        for (const OwFieldDesc& field : cursor->DescribeFields(room))
+        for (const OwFieldDesc& field : cursor_->DescribeFields(room))
             fields_.push_back(TField(*this, FieldCount(), FieldTypeOf(field)));
-        open_ = std::move(cursor);
     } catch (...) {
         fields_.clear();
+        cursor_->Close();
         throw;
     }
 }
 
 EngineCursor& TTable::OpenCursor() const
 {
-    if (!open_)
+    if (!Active())
         throw Exception("Cannot perform this operation on a closed dataset");
-    return *open_;
+    return *cursor_;
 }
 
 TTableHeaderInfo TTable::HeaderInfo() const

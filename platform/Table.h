@@ -140,7 +140,9 @@ private:
 
     Session* session_;
     os::PathAt table_ {std::string()};
-    std::unique_ptr<EngineCursor> open_;  // the engine's handle on the open table
+    // The engine's handle, kept from one table to the next: open while the
+    // table is.
+    std::unique_ptr<EngineCursor> cursor_;
     std::vector<TField> fields_;
 };
 
