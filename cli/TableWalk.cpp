@@ -109,7 +109,7 @@ std::optional<FolderTables> TableWalk::Enter(std::shared_ptr<const os::Folder> f
     const auto files = std::make_shared<FolderFiles>(tables.pathPart);
     try {
         os::Directory directory(*folder);
-        while (const std::optional<os::DirectoryEntry> entry = directory.Next()) {
+        while (std::optional<os::DirectoryEntry> entry = directory.Next()) {
             files->Add(*entry);
             if (entry->hidden || entry->system)
                 continue;
@@ -117,7 +117,7 @@ std::optional<FolderTables> TableWalk::Enter(std::shared_ptr<const os::Folder> f
                 continue;
             if (!entry->directory) {
                 if (MatchesMask(entry->name, kTableMask))
-                    tables.names.push_back(entry->name);
+                    tables.names.push_back(std::move(entry->name));
             } else if (!entry->link || rules_.follow) {
                 listed.subfolders.emplace_back(entry->name, entry->link);
             }
