@@ -183,7 +183,7 @@ std::uint64_t JumpsWorthAPass(const DataBlocks& blocks)
 {
     // A file this small lies whole in the read window after its header's read.
     const std::uint64_t length = blocks.File().Length();
-    return length <= kCloseBehind ? std::numeric_limits<std::uint64_t>::max() : length / kJumpCost;
+    return length <= TableFile::kReadWhole ? std::numeric_limits<std::uint64_t>::max() : length / kJumpCost;
 }
 
 std::uint64_t JumpsOf(const Chain& chain, const DataBlocks& blocks)

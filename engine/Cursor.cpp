@@ -51,7 +51,9 @@ void Cursor::MoveToLast()
     const BlockRecords& last = chain.back();
     std::vector<std::uint8_t> record = std::move(record_);
     record.resize(header_.recordSize);
-    DataBlocks(file_, header_).Read(last.block, last.offset + (last.count - 1) * header_.recordSize, record);
+    // One record where the chain says: nothing after it is wanted.
+    DataBlocks(file_, header_).Read(last.block, last.offset + (last.count - 1) * header_.recordSize, record,
+                                    ReadAhead::Never);
     record_ = std::move(record);
 }
 

@@ -64,20 +64,24 @@ os::MountKind TableFile::Mount() const
 
 void TableFile::FillWindow(std::uint64_t offset, std::size_t needed, ReadAhead ahead) const
 {
-    const bool forward =
-        ahead == ReadAhead::Allowed && offset >= previousEnd_ && offset - previousEnd_ <= kForwardGap;
-    const std::uint64_t rest = offset < length_ ? length_ - offset : 0;
-    // Never less than asked for, so that a file that ends early says so below.
-    const std::size_t wanted =
-        forward ? std::max<std::size_t>(needed, std::min<std::uint64_t>(kWindowSize, rest)) : needed;
+    std::uint64_t start = offset;
+    std::size_t wanted = needed;
+    if (length_ <= kReadWhole && needed <= length_ && offset <= length_ - needed) {
+        start = 0;
+        wanted = static_cast<std::size_t>(length_);
+    } else if (ahead == ReadAhead::Allowed && offset >= previousEnd_ && offset - previousEnd_ <= kForwardGap) {
+        const std::uint64_t rest = offset < length_ ? length_ - offset : 0;
+        // Never less than asked for, so that a file that ends early says so below.
+        wanted = std::max<std::size_t>(needed, std::min<std::uint64_t>(kWindowSize, rest));
+    }
     if (capacity_ < wanted) {
         // A window's worth at least, so that it can serve the next file too.
         capacity_ = std::max(wanted, kWindowSize);
         buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity_);
     }
-    windowStart_ = offset;
+    windowStart_ = start;
     windowLength_ = 0;
-    windowLength_ = ReadAtLeast(offset, {buffer_.get(), wanted}, needed);
+    windowLength_ = ReadAtLeast(start, {buffer_.get(), wanted}, static_cast<std::size_t>(offset - start) + needed);
 }
 
 void TableFile::ReadDirect(std::uint64_t offset, std::span<std::uint8_t> into) const

@@ -22,6 +22,11 @@ enum class ReadAhead { Allowed, Never };
 // read window took for the one before.
 class TableFile {
 public:
+    // A file no longer than this is read whole at its first read: a chain
+    // that jumps about it then costs that one read, not one for each jump,
+    // nor windows that read the same bytes again.
+    static constexpr std::uint64_t kReadWhole = 256 * 1024;
+
     TableFile() = default;  // none open yet
     // The name in the folder of this handle, or os::kCurrentFolder. Throws
     // Failure: no such file, not a regular file, cannot be opened, or held
