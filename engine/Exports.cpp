@@ -15,7 +15,10 @@ struct OwCursor {
     explicit OwCursor(OwSession& owner) : session(owner) {}
 
     OwSession& session;
+    // The table's path and its name in its folder, in room kept from one
+    // table to the next.
     std::string path;
+    std::string name;
     ordwell::engine::Cursor cursor;
     std::vector<std::string> indexProblems;  // of the last checkIndex
 };
@@ -143,8 +146,9 @@ OwResult OpenTable(OwSession* session, std::intptr_t folder, const char* name, c
         std::unique_ptr<OwCursor> opened = session->closed ? std::move(session->closed)
                                                            : std::make_unique<OwCursor>(*session);
         opened->path = path;
+        opened->name = name;
         try {
-            opened->cursor.Open(folder, name, session->passwords);
+            opened->cursor.Open(folder, opened->name, session->passwords);
         } catch (...) {
             session->closed = std::move(opened);
             throw;
