@@ -117,14 +117,15 @@ private:
                 settings_.checkIndex ? &*folder_ : nullptr};
     }
 
-    static void Describe(const TableExamination& examined, TableLine& line)
+    // Takes the index's problems from the examination, which needs them no more.
+    static void Describe(TableExamination& examined, TableLine& line)
     {
         line.version = examined.version;
         line.encrypted = examined.encrypted;
         line.mount = examined.mount;
         if (examined.index) {
             line.index = examined.index->verdict;
-            line.indexProblems = examined.index->problems;
+            line.indexProblems = std::move(examined.index->problems);
             line.indexProblemCount = examined.index->problemCount;
         }
         if (!examined.autoInc) {
