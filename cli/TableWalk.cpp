@@ -42,10 +42,13 @@ TableWalk::TableWalk(std::vector<std::string> paths, WalkRules rules) : paths_(s
             std::replace(pattern.begin(), pattern.end(), os::kPathSeparator, '/');
 }
 
-bool TableWalk::Excluded(const std::string& name, const std::string& below) const
+bool TableWalk::Excluded(const std::string& name, const std::string& folderBelow) const
 {
+    if (rules_.exclude.empty())
+        return false;
+    const std::string below = Below(folderBelow, name);
     return std::any_of(rules_.exclude.begin(), rules_.exclude.end(), [&](const std::string& pattern) {
-        return GlobMatches(pattern, name) || (!below.empty() && GlobMatches(pattern, below));
+        return GlobMatches(pattern, name) || (below != name && GlobMatches(pattern, below));
     });
 }
 
@@ -113,7 +116,7 @@ std::optional<FolderTables> TableWalk::Enter(std::shared_ptr<const os::Folder> f
             files->Add(*entry);
             if (entry->hidden || entry->system)
                 continue;
-            if (Excluded(entry->name, Below(below, entry->name)))
+            if (Excluded(entry->name, below))
                 continue;
             if (!entry->directory) {
                 if (MatchesMask(entry->name, kTableMask))

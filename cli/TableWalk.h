@@ -77,7 +77,9 @@ private:
     // The folder's tables; none when it has none or was walked already.
     std::optional<FolderTables> Enter(std::shared_ptr<const os::Folder> folder, const std::string& path,
                                       const std::string& below);
-    bool Excluded(const std::string& name, const std::string& below) const;
+    // Whether the rules leave out the name found in the folder at this path
+    // below the one given ("" for that one).
+    bool Excluded(const std::string& name, const std::string& folderBelow) const;
 
     std::vector<std::string> paths_;
     std::size_t nextPath_ = 0;
