@@ -95,7 +95,7 @@ Case CliTreeCase(const std::string& key, const std::string& title, bool cold)
 // The command line's check of a tree of small tables beside the minimal
 // reader, both programs of their own.
 Case CliAgainstReaderCase(const std::string& key, const std::string& title, const std::string& (Workload::*folder)() const,
-                          bool cold)
+                          bool cold, ReaderTakes takes = ReaderTakes::Start)
 {
     const auto tree = [folder] { return (TheWorkload().*folder)(); };
     return {key,
@@ -103,7 +103,7 @@ Case CliAgainstReaderCase(const std::string& key, const std::string& title, cons
             kTreeTables,
             kTreeTables,
             [tree] { return CheckTreeWithCli(tree()); },
-            [tree] { return ReadTreeWithMinimalReader(tree()); },
+            [tree, takes] { return ReadTreeWithMinimalReader(tree(), takes); },
             cold ? std::function<void()>([tree] { EvictFromCache(tree()); }) : nullptr};
 }
 
@@ -271,6 +271,10 @@ const std::vector<Case>& Cases()
         CliAgainstReaderCase("cli_small_cold", "cli vs reader, 10000 small, cold", &Workload::SmallTables, true),
         CliAgainstReaderCase("cli_mix_warm", "cli vs reader, corpus mix, warm", &Workload::Tree, false),
         CliAgainstReaderCase("cli_mix_cold", "cli vs reader, corpus mix, cold", &Workload::Tree, true),
+        CliAgainstReaderCase("cli_mix_whole_warm", "cli vs whole reader, mix, warm", &Workload::Tree, false,
+                             ReaderTakes::WholeLocked),
+        CliAgainstReaderCase("cli_mix_whole_cold", "cli vs whole reader, mix, cold", &Workload::Tree, true,
+                             ReaderTakes::WholeLocked),
         FirstLineCase(),
         CliIndexCase("cli_index_warm", "index vs --no-index, warm", false),
         CliIndexCase("cli_index_cold", "index vs --no-index, cold", true),

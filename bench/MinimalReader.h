@@ -16,12 +16,20 @@ namespace ordwell::bench {
 // opens it, takes its status, reads up to 64 KiB from its start, closes it,
 // and writes its path as a line.
 
+// What the reader takes of each table.
+enum class ReaderTakes {
+    Start,  // up to 64 KiB from its start, as above
+    // All of it, and a shared lock on it first, as ordwell-cli takes one:
+    // what a check that reads every block and trusts no count must read.
+    WholeLocked,
+};
+
 // The reader's side: true when the arguments ask this process to be the
 // reader, in which case it has read the tree and written its lines.
 bool RanAsMinimalReader(int argc, char** argv);
 
 // Runs the reader over the tree to its end; returns the tables it read.
-std::size_t ReadTreeWithMinimalReader(const std::string& folder);
+std::size_t ReadTreeWithMinimalReader(const std::string& folder, ReaderTakes takes = ReaderTakes::Start);
 
 // Starts the reader over the tree, to read its lines as it writes them.
 std::unique_ptr<StartedProgram> StartMinimalReader(const std::string& folder);
