@@ -55,8 +55,7 @@ std::optional<std::int32_t> WalkInChainOrder(const DataBlocks& blocks, const Tab
                                              const FieldLayout& field, std::uint64_t allowed, Chain& chain,
                                              std::vector<std::uint8_t>& records)
 {
-    chain.blocks.clear();
-    chain.firstKeys.clear();
+    chain.Clear();
     std::optional<std::int32_t> highest;
     std::uint64_t jumps = 0;
     std::uint16_t previous = 0;
@@ -143,8 +142,7 @@ std::optional<std::int32_t> WalkInFileOrder(const DataBlocks& blocks, const Tabl
                       summaries[block]);
         }
     }
-    chain.blocks.clear();
-    chain.firstKeys.clear();
+    chain.Clear();
     std::optional<std::int32_t> highest;
     const auto linksOf = [&](std::uint16_t block) {
         blocks.RequireInFile(block, 0, kBlockHeaderSize);

@@ -141,8 +141,7 @@ std::optional<std::uint32_t> RecordsInBlock(std::int16_t fill, std::uint32_t rec
 
 void WalkChain(const DataBlocks& blocks, const TableHeader& header, std::size_t keyBytes, Chain& chain)
 {
-    chain.blocks.clear();
-    chain.firstKeys.clear();
+    chain.Clear();
     // A key of each block, as far as is kept.
     const std::size_t room = keyBytes == 0 ? 0 : kKeptFirstKeys / keyBytes;
     // Each block's header is read together with the keyBytes after it where

@@ -119,6 +119,13 @@ void FollowChain(const DataBlocks& blocks, const TableHeader& header,
 struct Chain {
     std::vector<BlockRecords> blocks;
     std::vector<std::uint8_t> firstKeys;  // keyBytes for each of the first blocks
+
+    // Empty for the next walk, in the room the last one took.
+    void Clear()
+    {
+        blocks.clear();
+        firstKeys.clear();
+    }
 };
 
 inline constexpr std::size_t kKeptFirstKeys = 1 << 20;

@@ -3,7 +3,6 @@
 #include "os/File.h"
 
 #include <algorithm>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
