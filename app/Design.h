@@ -36,6 +36,10 @@ inline constexpr int kStatusBarHeight = 19;
 
 inline constexpr int kNameColumnWidth = 350;
 inline constexpr int kResultColumnWidth = 150;
+// What the system's list view adds to a line of its font: to make a row, and
+// to make its header.
+inline constexpr int kListRowPadding = 1;
+inline constexpr int kListHeaderPadding = 4;
 
 // Character heights: the window font (Tahoma) and the heading (Trebuchet MS).
 inline constexpr int kWindowFontPixels = 11;

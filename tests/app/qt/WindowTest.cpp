@@ -276,6 +276,24 @@ private slots:
         }
     }
 
+    // Rows and header as high as the system's list view makes them for the
+    // window font, a line of 13 pixels: rows of 14, so that descenders clear
+    // the next row, and a header of 17.
+    void listRowAndHeaderHeights()
+    {
+        auto* list = form_->list;
+        for (const char* name : {"TypSammlung.DB", "Pedidos.DB"})
+            new QTreeWidgetItem(list, {QString::fromLatin1(name), QStringLiteral("OK")});
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        const QRect first = list->visualItemRect(list->topLevelItem(0));
+        const QRect second = list->visualItemRect(list->topLevelItem(1));
+        QCOMPARE(first.height(), 14);
+        QCOMPARE(second.top() - first.top(), 14);
+        QCOMPARE(list->header()->height(), 17);
+        QCOMPARE(list->viewport()->y() - list->header()->y(), 17);
+    }
+
     void listStartsEmptyWithTwoUntitledColumns()
     {
         auto* list = form_->list;
