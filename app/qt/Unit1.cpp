@@ -149,8 +149,14 @@ void Tfrm_autoinc_fixer::ApplyDesign()
     SetColour(*Button3, QPalette::ButtonText, Colour(design::kButton3TextColour));
 }
 
+// The design's fonts whatever the platform's theme says, also when it sets
+// the application's font once the window stands: the window's own font, with
+// every property given, is what its controls take theirs from.
 void Tfrm_autoinc_fixer::ApplyFonts()
 {
+    QFont window = WindowFont();
+    window.setResolveMask(QFont::AllPropertiesResolved);
+    setFont(window);
     Label1->setFont(HeadingFont());
     QFont link = WindowFont();
     link.setUnderline(true);
