@@ -11,6 +11,12 @@ inline constexpr char kAppeal[] = "We need your help.";
 inline constexpr char kOpenDirectory[] = "Open Directory";
 inline constexpr char kSelectDirectory[] = "Select Directory";
 
+// What a screen reader calls the list's two columns, whose titles on the
+// screen are empty, and the status bar.
+inline constexpr char kNameColumn[] = "File name";
+inline constexpr char kResultColumn[] = "Result";
+inline constexpr char kStatusBar[] = "Status";
+
 inline constexpr char kPasswordCaption[] = "Enter password";
 // %1 stands for the table's file name.
 inline constexpr char kPasswordPrompt[] = "Password for %1:";

@@ -129,6 +129,10 @@ void Tfrm_autoinc_fixer::ApplyDesign()
         control->setGeometry(box.left, box.top, box.width, box.height);
     list->setColumnWidth(0, design::kNameColumnWidth);
     list->setColumnWidth(1, design::kResultColumnWidth);
+    // The columns' titles stay empty on the screen; a screen reader names them.
+    list->headerItem()->setData(0, Qt::AccessibleTextRole, QString::fromUtf8(text::kNameColumn));
+    list->headerItem()->setData(1, Qt::AccessibleTextRole, QString::fromUtf8(text::kResultColumn));
+    StatusBar1->setAccessibleName(QString::fromUtf8(text::kStatusBar));
 
     setWindowTitle(kApplicationTitle);
     Label1->setText(kApplicationTitle);

@@ -338,6 +338,16 @@ private slots:
         QCOMPARE(list->viewport()->y() - list->header()->y(), 17);
     }
 
+    // A screen reader names the columns, whose titles on the screen stay empty.
+    void listColumnsHaveAccessibleNames()
+    {
+        const QTreeWidgetItem* header = form_->list->headerItem();
+        QCOMPARE(header->data(0, Qt::AccessibleTextRole).toString(), QStringLiteral("File name"));
+        QCOMPARE(header->data(1, Qt::AccessibleTextRole).toString(), QStringLiteral("Result"));
+        QCOMPARE(header->text(0), QString());
+        QCOMPARE(header->text(1), QString());
+    }
+
     void listStartsEmptyWithTwoUntitledColumns()
     {
         auto* list = form_->list;
