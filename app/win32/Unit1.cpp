@@ -143,6 +143,11 @@ LRESULT Tfrm_autoinc_fixer::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATE:
         OnActivate(LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0);
         return 0;
+    case DM_GETDEFID:
+        // The keyboard navigation asks which button is the default when a
+        // control takes the focus and when Return is pressed: the focused
+        // button, or none.
+        return GetFocus() == Button3 ? MAKELRESULT(kButton3Id, DC_HASDEFID) : 0;
     case WM_SYSCOMMAND:
         // Minimising the main window minimises the program.
         if ((wParam & 0xFFF0) == SC_MINIMIZE) {
