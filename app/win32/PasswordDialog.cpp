@@ -3,6 +3,7 @@
 #include "app/Design.h"
 #include "app/Texts.h"
 #include "app/win32/Application.h"
+#include "app/win32/HeldRedraw.h"
 #include "app/win32/ResourceIds.h"
 #include "os/win32/Utf16.h"
 
@@ -101,6 +102,7 @@ std::optional<std::string> AskTablePassword(const std::string& tablePath) noexce
     try {
         PasswordRequest request {TableName(tablePath), std::nullopt};
         HWND owner = GetActiveWindow();
+        const ModalShown shown;
         const INT_PTR answer =
             DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ORDWELL_PASSWORD_DIALOG),
                             owner ? owner : ApplicationWindow(), DialogProc, reinterpret_cast<LPARAM>(&request));
