@@ -159,6 +159,7 @@ LRESULT Tfrm_autoinc_fixer::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         DestroyWindow(handle_);
         return 0;
     case WM_DESTROY:
+        names_.Clear();
         PostQuitMessage(0);
         return 0;
     }
@@ -180,6 +181,10 @@ void Tfrm_autoinc_fixer::CreateControls()
         column.cx = scale(width);
         SendMessageW(list, LVM_INSERTCOLUMNW, index++, reinterpret_cast<LPARAM>(&column));
     }
+    // The titles stay empty on the screen; a screen reader names the columns.
+    HWND header = ListView_GetHeader(list);
+    names_.Name(header, 1, text::kNameColumn);
+    names_.Name(header, 2, text::kResultColumn);
     Edit1 = CreateControl(WC_EDITW, {}, WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
                           scale(design::kEdit1), kEdit1Id, fonts_.Window());
     Button3 = CreateControl(WC_BUTTONW, text::kOpenDirectory, WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0,
@@ -197,6 +202,7 @@ void Tfrm_autoinc_fixer::CreateControls()
     // What follows a tab is centred.
     const std::wstring panel = L"\t" + os::win32::Wide(kApplicationTitle);
     SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(panel.c_str()));
+    names_.Name(StatusBar1, CHILDID_SELF, text::kStatusBar);
 
     Label1 = CreateLabel(kApplicationTitle, design::kLabel1, kLabel1Id, fonts_.Heading());
     Label2 = CreateLabel(text::kPurpose, design::kLabel2, kLabel2Id, fonts_.Window());
