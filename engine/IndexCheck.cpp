@@ -6,6 +6,7 @@
 #include "engine/TableFile.h"
 #include "engine/TableHeader.h"
 #include "format/ParadoxLayout.h"
+#include "os/AsciiCase.h"
 
 #include <algorithm>
 #include <array>
@@ -94,8 +95,8 @@ std::string ProblemWords(const Failure& failure)
     std::string words = failure.Details().empty() ? failure.what() : failure.Details().front();
     if (!words.empty() && words.back() == '.')
         words.pop_back();
-    if (words.size() > 1 && words[0] >= 'A' && words[0] <= 'Z' && words[1] >= 'a' && words[1] <= 'z')
-        words[0] = static_cast<char>(words[0] - 'A' + 'a');
+    if (words.size() > 1 && os::AsciiLower(words[0]) != words[0] && words[1] >= 'a' && words[1] <= 'z')
+        words[0] = os::AsciiLower(words[0]);
     return words;
 }
 
