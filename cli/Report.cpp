@@ -1,6 +1,7 @@
 #include "cli/Report.h"
 
 #include "cli/ByteText.h"
+#include "cli/Hints.h"
 
 #include <charconv>
 #include <iterator>
@@ -94,7 +95,9 @@ public:
             text_ += ": ";
             if (!line.indexProblems.empty())
                 AppendOneLine(text_, line.indexProblems.front());
-            text_ += " (rebuild the table's index with your Paradox application)";
+            text_ += " (";
+            text_ += IndexHint();
+            text_ += ')';
         }
         if (line.lockFile) {
             text_ += "; ";

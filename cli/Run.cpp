@@ -20,15 +20,6 @@
 namespace ordwell::cli {
 namespace {
 
-std::string LockFileRefusal(const std::string& lockFile, os::MountKind mount)
-{
-    return "Not written: " + lockFile
-           + " lies beside the table, so a Paradox program has it open, or had it open when it crashed, and on "
-           + MountDescription(mount)
-           + " this system cannot see which. Close the table in every Paradox program, then give "
-             "--ignore-lock-files.";
-}
-
 // A folder as the report names it: the part of its tables' paths before
 // their names, without the separator that ends it unless that is all there
 // is to it; "." for the current folder.
