@@ -16,7 +16,8 @@ class ChangeLog;
 class Progress;
 class Report;
 
-struct RunSettings {
+// What the command line asks of each table.
+struct TableSettings {
     Command command;
     bool lastOnly;
     bool checkIndex;  // hold each keyed table's primary index against it
@@ -32,7 +33,7 @@ struct RunSettings {
 // when a write cannot be recorded in the log, or when the report can no
 // longer be written, and the totals say why. A reader of the report that has
 // gone away ends the run as an interruption does.
-Totals RunTables(TableWalk& walk, const RunSettings& settings, TTable& table, Report& report, Progress& progress,
-                 std::ostream& out);
+Totals ExamineEachTable(TableWalk& walk, const TableSettings& settings, TTable& table, Report& report,
+                        Progress& progress, std::ostream& out);
 
 }  // namespace ordwell::cli

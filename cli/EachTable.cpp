@@ -1,4 +1,4 @@
-#include "cli/Run.h"
+#include "cli/EachTable.h"
 
 #include "cli/ChangeLog.h"
 #include "cli/Hints.h"
@@ -49,9 +49,11 @@ std::optional<TableLine> FolderLockNote(const FolderFiles& folder)
     return line;
 }
 
-class TableRun {
+// One table at a time: examined, repaired where the command says so, its
+// change logged, its line filled.
+class TableExaminer {
 public:
-    TableRun(const RunSettings& settings, TTable& table) : settings_(settings), table_(table) {}
+    TableExaminer(const TableSettings& settings, TTable& table) : settings_(settings), table_(table) {}
 
     // The files of this table's folder, from the walk's listing, or listed
     // here for a table named by itself unless its folder was the last one's
@@ -210,115 +212,147 @@ private:
         line.message = WithHint(failure.Message(), Hint(path, failure.Problem()));
     }
 
-    const RunSettings& settings_;
+    const TableSettings& settings_;
     TTable& table_;
     std::shared_ptr<const FolderFiles> folder_;  // the last table's
     std::optional<std::string> logFailure_;
 };
 
-void Count(const TableLine& line, Totals& totals)
-{
-    if (line.index && *line.index != TIndexVerdict::Ok)
-        ++totals.indexNotOk;
-    switch (line.outcome) {
-    case Outcome::Ok: ++totals.ok; break;
-    case Outcome::NeedsRepair: ++totals.needsRepair; break;
-    case Outcome::Repaired: ++totals.repaired; break;
-    case Outcome::NotRepaired: ++totals.notRepaired; break;
-    case Outcome::NoAutoInc: ++totals.noAutoInc; break;
-    case Outcome::NeedsPassword: ++totals.needsPassword; break;
-    case Outcome::NotParadox: ++totals.notParadox; break;
-    case Outcome::Failed: ++totals.failed; break;
+// The walk's tables, each examined, counted and reported in turn, until the
+// run must stop.
+class Pass {
+public:
+    Pass(const TableSettings& settings, TTable& table, Report& report, Progress& progress, std::ostream& out)
+        : settings_(settings), examiner_(settings, table), report_(report), progress_(progress), out_(out)
+    {
     }
-}
+
+    // The tables of one folder, or its line when it could not be listed;
+    // false when the run must stop.
+    bool Folder(const FolderTables& tables)
+    {
+        if (tables.listingFailure)
+            UnlistedFolder(tables);
+        else
+            Tables(tables);
+        return !totals_.interrupted && !totals_.stoppedBy;
+    }
+
+    Totals Finish(bool walkInterrupted)
+    {
+        totals_.interrupted = totals_.interrupted || walkInterrupted;
+        return totals_;
+    }
+
+private:
+    void UnlistedFolder(const FolderTables& tables)
+    {
+        ++found_;
+        if (Interrupted())
+            return;
+        progress_.Show(done_++, found_, tables.pathPart);
+        line_.Clear();
+        line_.path = tables.pathPart;
+        line_.folder = true;
+        line_.message = WithHint("The folder cannot be listed: " + *tables.listingFailure + ".",
+                                 FolderHint(tables.listingRefusal));
+        CountAndReport();
+    }
+
+    void Tables(const FolderTables& tables)
+    {
+        found_ += tables.names.size();
+        for (const std::string& name : tables.names) {
+            if (Interrupted())
+                return;
+            Table(tables, name);
+            if (totals_.interrupted || totals_.stoppedBy)
+                return;
+        }
+    }
+
+    void Table(const FolderTables& tables, const std::string& name)
+    {
+        path_.folder = tables.folder;
+        path_.name = name;
+        path_.path.assign(tables.pathPart).append(name);
+        progress_.Show(done_++, found_, path_.path);
+        line_.Clear();
+        if (const std::optional<TableLine> note = examiner_.EnterFolderOf(tables, path_)) {
+            MakeWayForALine();
+            report_.FolderNote(*note);
+        }
+        try {
+            if (!examiner_.Examine(path_, line_)) {
+                totals_.interrupted = true;
+                return;
+            }
+        } catch (const EEnvironmentFailed& failure) {
+            const std::string hint = EngineHint(failure);
+            totals_.stoppedBy = hint.empty() ? failure.Message() : failure.Message() + "; " + hint;
+            return;
+        }
+        CountAndReport();
+    }
+
+    // The line, counted and reported; the totals say when the run must stop
+    // after it.
+    void CountAndReport()
+    {
+        totals_.Count(line_);
+        MakeWayForALine();
+        report_.Line(line_);
+        // A repair's line is its record of what changed: out before the next.
+        if (settings_.command == Command::Repair)
+            out_.flush();
+        if (!out_) {
+            if (os::StandardOutputReaderGone())
+                totals_.interrupted = true;
+            else
+                totals_.stoppedBy = "The report could not be written.";
+            return;
+        }
+        // What was not recorded must not be followed by more changes.
+        if (examiner_.LogFailure())
+            totals_.stoppedBy = examiner_.LogFailure();
+    }
+
+    void MakeWayForALine()
+    {
+        if (settings_.outputIsTerminal)
+            progress_.Clear();
+    }
+
+    bool Interrupted()
+    {
+        if (os::InterruptRequested())
+            totals_.interrupted = true;
+        return totals_.interrupted;
+    }
+
+    const TableSettings& settings_;
+    TableExaminer examiner_;
+    Report& report_;
+    Progress& progress_;
+    std::ostream& out_;
+    Totals totals_;
+    std::size_t done_ = 0;
+    std::size_t found_ = 0;
+    TableLine line_;  // each table's in turn
+    os::PathAt path_ {std::string {}};  // each table's in turn, its texts keeping their room
+};
 
 }  // namespace
 
-Totals RunTables(TableWalk& walk, const RunSettings& settings, TTable& table, Report& report, Progress& progress,
-                 std::ostream& out)
+Totals ExamineEachTable(TableWalk& walk, const TableSettings& settings, TTable& table, Report& report,
+                        Progress& progress, std::ostream& out)
 {
-    Totals totals;
-    TableRun run(settings, table);
-    // Counts it and reports it; false when the run must stop after it.
-    const auto reported = [&](const TableLine& line) {
-        Count(line, totals);
-        if (settings.outputIsTerminal)
-            progress.Clear();
-        report.Line(line);
-        // A repair's line is its record of what changed: out before the next.
-        if (settings.command == Command::Repair)
-            out.flush();
-        if (!out) {
-            if (os::StandardOutputReaderGone())
-                totals.interrupted = true;
-            else
-                totals.stoppedBy = "The report could not be written.";
-            return false;
-        }
-        // What was not recorded must not be followed by more changes.
-        if (run.LogFailure()) {
-            totals.stoppedBy = run.LogFailure();
-            return false;
-        }
-        return true;
-    };
-    const auto interrupted = [&] {
-        if (os::InterruptRequested())
-            totals.interrupted = true;
-        return totals.interrupted;
-    };
-    std::size_t done = 0;
-    std::size_t found = 0;
-    TableLine line;  // each table's in turn
-    os::PathAt path(std::string {});  // each table's in turn, its texts keeping their room
+    Pass pass(settings, table, report, progress, out);
     // Each folder's tables are done before the next folder is entered.
-    for (std::optional<FolderTables> tables = walk.Next(); tables; tables = walk.Next()) {
-        if (tables->listingFailure) {
-            ++found;
-            if (interrupted())
-                break;
-            progress.Show(done++, found, tables->pathPart);
-            line.Clear();
-            line.path = tables->pathPart;
-            line.folder = true;
-            line.message = WithHint("The folder cannot be listed: " + *tables->listingFailure + ".",
-                                    FolderHint(tables->listingRefusal));
-            if (!reported(line))
-                break;
-            continue;
-        }
-        found += tables->names.size();
-        for (const std::string& name : tables->names) {
-            if (interrupted())
-                break;
-            path.folder = tables->folder;
-            path.name = name;
-            path.path.assign(tables->pathPart).append(name);
-            progress.Show(done++, found, path.path);
-            line.Clear();
-            if (const std::optional<TableLine> note = run.EnterFolderOf(*tables, path)) {
-                if (settings.outputIsTerminal)
-                    progress.Clear();
-                report.FolderNote(*note);
-            }
-            try {
-                if (!run.Examine(path, line)) {
-                    totals.interrupted = true;
-                    break;
-                }
-            } catch (const EEnvironmentFailed& failure) {
-                const std::string hint = EngineHint(failure);
-                totals.stoppedBy = hint.empty() ? failure.Message() : failure.Message() + "; " + hint;
-                break;
-            }
-            if (!reported(line))
-                break;
-        }
-        if (totals.interrupted || totals.stoppedBy)
+    for (std::optional<FolderTables> tables = walk.Next(); tables; tables = walk.Next())
+        if (!pass.Folder(*tables))
             break;
-    }
-    totals.interrupted = totals.interrupted || walk.Interrupted();
-    return totals;
+    return pass.Finish(walk.Interrupted());
 }
 
 }  // namespace ordwell::cli
