@@ -1,10 +1,10 @@
 #pragma once
 
-#include "cli/Arguments.h"
+#include "cli/TableExaminer.h"
 #include "cli/TableWalk.h"
 #include "cli/Totals.h"
 
-#include "os/File.h"
+#include <ostream>
 
 namespace ordwell {
 class TTable;
@@ -12,20 +12,8 @@ class TTable;
 
 namespace ordwell::cli {
 
-class ChangeLog;
 class Progress;
 class Report;
-
-// What the command line asks of each table.
-struct TableSettings {
-    Command command;
-    bool lastOnly;
-    bool checkIndex;  // hold each keyed table's primary index against it
-    os::ExclusiveRules writeRules;  // what repair may write without knowing that nobody else has a table open
-    bool ignoreLockFiles;  // let repair write on a network mount beside a table's lock file
-    bool outputIsTerminal;  // the progress line must make way for report lines
-    ChangeLog* log = nullptr;  // where each write is recorded
-};
 
 // Examines each table of the walk as it finds them, folder by folder, repairs
 // where the command says so, and reports each as it is done. Stops before the
