@@ -80,8 +80,10 @@ typedef struct OwIndexCheck {
 #define ORDWELL_ENGINE_ABI 8u
 
 /* The sizes of the function table and of every struct that crosses the
- * interface, as the library was built: a change that shifts or grows one is
- * refused even where the change forgot to raise ORDWELL_ENGINE_ABI. */
+ * interface, as the library was built: a change that makes one larger or
+ * smaller is refused even where it forgot to raise ORDWELL_ENGINE_ABI. One
+ * that keeps every size (a member put in padding, functions swapped) is
+ * caught by the version alone. */
 typedef struct OwInterfaceSizes {
     uint32_t api; /* OwEngineApi */
     uint32_t fieldDesc;
@@ -93,8 +95,8 @@ typedef struct OwInterfaceSizes {
     { sizeof(OwEngineApi), sizeof(OwFieldDesc), sizeof(OwTableInfo), sizeof(OwIndexCheck) }
 
 typedef struct OwEngineApi {
-    /* These two open the table in every version, so that a loader can read
-     * them from a library of any version before it trusts the rest. */
+    /* The version opens the table in every version and is compared first;
+     * the sizes are read only of a library of this version. */
     uint32_t abi;
     OwInterfaceSizes sizes;
 
