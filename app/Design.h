@@ -48,10 +48,6 @@ inline constexpr int kHeadingPixels = 21;
 // for; on another display the design grows or shrinks with it.
 inline constexpr int kWindowFontLineHeight = 13;
 
-// The password dialog's entry: Paradox stores passwords as single bytes, and
-// the engine takes at most this many.
-inline constexpr int kLongestPassword = 255;
-
 // Where a window is first shown: centred on the screen, its frame included,
 // never beyond the screen's left or top edge.
 constexpr int CentredOffset(int screenExtent, int windowExtent)

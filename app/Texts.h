@@ -1,9 +1,11 @@
 #pragma once
 
 #include "repair/ScanRepair.h"
+#include "shell/ButtonTexts.h"
 
 // Every text that the windows show of their own, in one place: the Linux and
-// the Windows window read them from here.
+// the Windows window read them from here, the dialogs' buttons' from the
+// shell's header, where the folder browser reads them too.
 namespace ordwell::text {
 
 inline constexpr char kPurpose[] = "Fix Key Violation errors on Paradox tables.";
@@ -20,8 +22,6 @@ inline constexpr char kStatusBar[] = "Status";
 inline constexpr char kPasswordCaption[] = "Enter password";
 // %1 stands for the table's file name.
 inline constexpr char kPasswordPrompt[] = "Password for %1:";
-inline constexpr char kOk[] = "OK";
-inline constexpr char kCancel[] = "Cancel";
 
 // What a row of the list says of its table.
 inline const char* ResultText(ScanResult result)

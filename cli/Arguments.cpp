@@ -11,16 +11,16 @@ struct Switch {
 };
 
 constexpr Switch kSwitches[] = {
-    {'r', "recursive", &Options::recursive, Request::Kind::Run},
-    {0, "follow", &Options::follow, Request::Kind::Run},
-    {'q', "quiet", &Options::quiet, Request::Kind::Run},
-    {0, "allow-network", &Options::allowNetwork, Request::Kind::Run},
-    {0, "without-lease", &Options::withoutLease, Request::Kind::Run},
-    {0, "last-only", &Options::lastOnly, Request::Kind::Run},
-    {0, "no-index", &Options::noIndex, Request::Kind::Run},
-    {0, "ignore-lock-files", &Options::ignoreLockFiles, Request::Kind::Run},
-    {0, "problems-only", &Options::problemsOnly, Request::Kind::Run},
-    {'0', "null", &Options::nulSeparated, Request::Kind::Run},
+    {'r', "recursive", &Options::recursive, Request::Kind::CheckOrRepair},
+    {0, "follow", &Options::follow, Request::Kind::CheckOrRepair},
+    {'q', "quiet", &Options::quiet, Request::Kind::CheckOrRepair},
+    {0, "allow-network", &Options::allowNetwork, Request::Kind::CheckOrRepair},
+    {0, "without-lease", &Options::withoutLease, Request::Kind::CheckOrRepair},
+    {0, "last-only", &Options::lastOnly, Request::Kind::CheckOrRepair},
+    {0, "no-index", &Options::noIndex, Request::Kind::CheckOrRepair},
+    {0, "ignore-lock-files", &Options::ignoreLockFiles, Request::Kind::CheckOrRepair},
+    {0, "problems-only", &Options::problemsOnly, Request::Kind::CheckOrRepair},
+    {'0', "null", &Options::nulSeparated, Request::Kind::CheckOrRepair},
     {'h', "help", nullptr, Request::Kind::Help},
     {'V', "version", nullptr, Request::Kind::Version},
 };
@@ -34,7 +34,7 @@ public:
                 continue;
             if (known.flag)
                 request_.options.*known.flag = true;
-            else if (request_.kind == Request::Kind::Run)
+            else if (request_.kind == Request::Kind::CheckOrRepair)
                 request_.kind = known.kind;
             return;
         }
@@ -76,7 +76,7 @@ public:
 
     Request Finish()
     {
-        if (request_.kind != Request::Kind::Run)
+        if (request_.kind != Request::Kind::CheckOrRepair)
             return request_;
         if (!command_)
             throw EUsage("no command given: check or repair");

@@ -31,7 +31,7 @@ void ChangeLog::Record(const TableLine& line, const os::FileIdentity& file, std:
     record += ",\"old\":" + (line.counter ? std::to_string(*line.counter) : std::string("null"));
     record += ",\"new\":" + std::to_string(written);
     record += ",\"result\":\"";
-    record += OutcomeWord(line.outcome);
+    record += RowOf(line.outcome).word;
     record += '"';
     record += ",\"message\":" + (line.message.empty() ? std::string("null") : JsonString(line.message)) + "}\n";
     file_.Append(record);

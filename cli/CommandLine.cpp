@@ -2,12 +2,12 @@
 
 #include "cli/ByteText.h"
 #include "cli/ChangeLog.h"
+#include "cli/EachTable.h"
 #include "cli/ExitCodes.h"
 #include "cli/PathList.h"
 #include "cli/Passwords.h"
 #include "cli/Progress.h"
 #include "cli/Report.h"
-#include "cli/Run.h"
 #include "os/Error.h"
 #include "os/Interrupts.h"
 #include "os/PathStatus.h"
@@ -44,48 +44,64 @@ bool AllPathsExist(const std::vector<std::string>& paths, std::ostream& err)
     return all;
 }
 
-int Run(const Options& options, std::ostream& out, std::ostream& err)
+// Ends the run before its first table with this status; the reason is
+// written already.
+struct EndOfRun {
+    int status;
+};
+
+std::deque<std::string> PasswordsOf(const Options& options, std::ostream& err)
 {
-    os::IgnoreBrokenPipes();
-    os::CatchInterrupts();
-    std::deque<std::string> passwords;
-    if (options.passwordFile) {
-        try {
-            passwords = ReadPasswordFile(*options.passwordFile);
-        } catch (const EPasswordFileInterrupted&) {
-            return kExitInterrupted;
-        } catch (const std::runtime_error& error) {
-            err << kProgram << ": " << error.what() << '\n';
-            return kExitOperational;
-        }
-    }
-    std::vector<std::string> paths;
+    if (!options.passwordFile)
+        return {};
     try {
-        paths = WithPathsFromInput(options.paths, options.nulSeparated);
-    } catch (const os::Error& error) {
-        if (error.Kind() == os::ErrorKind::Interrupted)
-            return kExitInterrupted;
-        err << kProgram << ": cannot read the paths on standard input: " << SystemErrorText(error) << '\n';
-        return kExitOperational;
+        return ReadPasswordFile(*options.passwordFile);
+    } catch (const EPasswordFileInterrupted&) {
+        throw EndOfRun {kExitInterrupted};
     } catch (const std::runtime_error& error) {
         err << kProgram << ": " << error.what() << '\n';
-        return kExitOperational;
+        throw EndOfRun {kExitOperational};
     }
-    if (!AllPathsExist(paths, err))
-        return kExitOperational;
-    // Opened before any table is, so that no change is made that it could
-    // not record.
-    std::optional<ChangeLog> log;
-    if (options.logFile) {
-        try {
-            log.emplace(*options.logFile);
-        } catch (const os::Error& error) {
-            err << kProgram << ": cannot open the log " << TerminalText(*options.logFile) << ": "
-                << SystemErrorText(error) << '\n';
-            return kExitOperational;
-        }
-    }
+}
 
+std::vector<std::string> PathsOf(const Options& options, std::ostream& err)
+{
+    try {
+        return WithPathsFromInput(options.paths, options.nulSeparated);
+    } catch (const os::Error& error) {
+        if (error.Kind() == os::ErrorKind::Interrupted)
+            throw EndOfRun {kExitInterrupted};
+        err << kProgram << ": cannot read the paths on standard input: " << SystemErrorText(error) << '\n';
+    } catch (const std::runtime_error& error) {
+        err << kProgram << ": " << error.what() << '\n';
+    }
+    throw EndOfRun {kExitOperational};
+}
+
+void OpenLog(const Options& options, std::optional<ChangeLog>& log, std::ostream& err)
+{
+    if (!options.logFile)
+        return;
+    try {
+        log.emplace(*options.logFile);
+    } catch (const os::Error& error) {
+        err << kProgram << ": cannot open the log " << TerminalText(*options.logFile) << ": " << SystemErrorText(error)
+            << '\n';
+        throw EndOfRun {kExitOperational};
+    }
+}
+
+std::unique_ptr<Report> ReportOf(const Options& options, std::ostream& out)
+{
+    std::unique_ptr<Report> report = MakeReport(options.format, out);
+    return options.problemsOnly ? ProblemsOnly(std::move(report)) : std::move(report);
+}
+
+// Every table that the paths name, each reported as it is done, with the
+// progress on a terminal and passwords asked for there.
+Totals ExaminePaths(const Options& options, const std::vector<std::string>& paths, std::deque<std::string> passwords,
+                    ChangeLog* log, Report& report, std::ostream& out, std::ostream& err)
+{
     const bool progressOn = !options.quiet && os::IsTerminal(os::StandardStream::Error);
     Progress progress(progressOn, err, os::TerminalColumns(os::StandardStream::Error).value_or(80));
     PasswordSource source(std::move(passwords), os::IsTerminal(os::StandardStream::Input), err);
@@ -93,27 +109,29 @@ int Run(const Options& options, std::ostream& out, std::ostream& err)
         progress.Clear();  // a prompt may follow on the same terminal
         return source.Next(path);
     });
-    std::unique_ptr<Report> report = MakeReport(options.format, out);
-    if (options.problemsOnly)
-        report = ProblemsOnly(std::move(report));
-
     TableWalk walk(paths, {options.recursive, options.follow, options.exclude});
     TTable table;
-    Totals totals = RunTables(walk,
-                              {options.command, options.lastOnly, !options.noIndex,
-                               {options.allowNetwork, options.withoutLease}, options.ignoreLockFiles,
-                               os::IsTerminal(os::StandardStream::Output), log ? &*log : nullptr},
-                              table, *report, progress, out);
+    const Totals totals = ExamineEachTable(walk,
+                                           {options.command, options.lastOnly, !options.noIndex,
+                                            {options.allowNetwork, options.withoutLease}, options.ignoreLockFiles,
+                                            os::IsTerminal(os::StandardStream::Output), log},
+                                           table, report, progress, out);
     table.SetActive(false);
     Session::Default().SetPasswordHook(nullptr);
     progress.Clear();
+    return totals;
+}
+
+// The summary after the lines, and the status to return.
+int Conclude(Totals totals, Report& report, std::ostream& out, std::ostream& err)
+{
     // The lines go out before the summary, so that the status it gives knows
     // whether they reached the reader. A reader that has gone away has read
     // all it wanted.
     if (!out.flush() && !os::StandardOutputReaderGone())
         totals.reportUnwritten = true;
     const int exitCode = ExitCodeOf(totals);
-    report->Summary(totals, exitCode);
+    report.Summary(totals, exitCode);
     out.flush();
     if (totals.stoppedBy)
         err << kProgram << ": " << TerminalText(*totals.stoppedBy) << '\n';
@@ -124,6 +142,27 @@ int Run(const Options& options, std::ostream& out, std::ostream& err)
         return exitCode | kExitOperational;
     }
     return exitCode;
+}
+
+int CheckOrRepair(const Options& options, std::ostream& out, std::ostream& err)
+{
+    os::IgnoreBrokenPipes();
+    os::CatchInterrupts();
+    try {
+        std::deque<std::string> passwords = PasswordsOf(options, err);
+        const std::vector<std::string> paths = PathsOf(options, err);
+        if (!AllPathsExist(paths, err))
+            return kExitOperational;
+        // Opened before any table is, so that no change is made that it could
+        // not record.
+        std::optional<ChangeLog> log;
+        OpenLog(options, log, err);
+        const std::unique_ptr<Report> report = ReportOf(options, out);
+        Totals totals = ExaminePaths(options, paths, std::move(passwords), log ? &*log : nullptr, *report, out, err);
+        return Conclude(std::move(totals), *report, out, err);
+    } catch (const EndOfRun& end) {
+        return end.status;
+    }
 }
 
 }  // namespace
@@ -140,9 +179,9 @@ int RunCommandLine(std::span<const std::string> arguments, std::ostream& out, st
     switch (request.kind) {
     case Request::Kind::Help: out << HelpText(); return kExitOk;
     case Request::Kind::Version: out << kProgram << ' ' << ORDWELL_VERSION << '\n'; return kExitOk;
-    case Request::Kind::Run: break;
+    case Request::Kind::CheckOrRepair: break;
     }
-    return Run(request.options, out, err);
+    return CheckOrRepair(request.options, out, err);
 }
 
 }  // namespace ordwell::cli

@@ -1,5 +1,7 @@
 #include "cli/Hints.h"
 
+#include "cli/TableLine.h"
+
 namespace ordwell::cli {
 namespace {
 
@@ -66,6 +68,20 @@ std::string EngineHint(const EEnvironmentFailed& failure)
         return {};
     return "the engine was looked for as " + Listed(failure.LookedFor())
            + ": install Ordwell again, or put the engine there";
+}
+
+std::string LockFileRefusal(const std::string& lockFile, os::MountKind mount)
+{
+    return "Not written: " + lockFile
+           + " lies beside the table, so a Paradox program has it open, or had it open when it crashed, and on "
+           + MountDescription(mount)
+           + " this system cannot see which. Close the table in every Paradox program, then give "
+             "--ignore-lock-files.";
+}
+
+std::string_view IndexHint()
+{
+    return "rebuild the table's index with your Paradox application";
 }
 
 std::string WithHint(const std::string& message, const std::string& hint)

@@ -3,9 +3,11 @@
 #include "cli/Arguments.h"
 #include "os/Error.h"
 #include "os/FileHolders.h"
+#include "os/MountKind.h"
 #include "repair/TableFailure.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What the user can do about a failure: one line, which the report puts after
@@ -22,6 +24,13 @@ std::string FolderHint(os::ErrorKind refusal);
 // For an engine that could not be started: the files looked for, and why the
 // one found would not load.
 std::string EngineHint(const EEnvironmentFailed& failure);
+
+// Why repair wrote no table beside its lock file, on a mount where this system
+// cannot see whether a Paradox program has the table open, and what to do.
+std::string LockFileRefusal(const std::string& lockFile, os::MountKind mount);
+
+// For a keyed table whose primary index is not ok.
+std::string_view IndexHint();
 
 // The failure's text with the hint as its last line, when there is one.
 std::string WithHint(const std::string& message, const std::string& hint);

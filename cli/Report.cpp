@@ -1,6 +1,7 @@
 #include "cli/Report.h"
 
 #include "cli/ByteText.h"
+#include "cli/Hints.h"
 
 #include <charconv>
 #include <iterator>
@@ -40,6 +41,12 @@ void AppendOneLine(std::string& text, const std::string& message)
     AppendTerminalText(text, joined);
 }
 
+// The JSON and TSV forms' word for the verdict.
+std::string_view IndexWord(TIndexVerdict verdict)
+{
+    return RowOf(verdict).word;
+}
+
 // The problems found in the index as the report lists them: those the check
 // worded, then how many more it counted.
 std::vector<std::string> IndexProblems(const TableLine& line)
@@ -61,7 +68,7 @@ public:
         text_.clear();
         AppendTerminalText(text_, line.path);
         text_ += ": ";
-        text_ += Words(line.outcome);
+        text_ += RowOf(line.outcome).text;
         bool details = false;
         const auto detail = [&](const char* label) {
             text_ += details ? ", " : " (";
@@ -90,11 +97,13 @@ public:
         }
         if (line.index && *line.index != TIndexVerdict::Ok) {
             text_ += "; index ";
-            text_ += IndexWords(*line.index);
+            text_ += RowOf(*line.index).text;
             text_ += ": ";
             if (!line.indexProblems.empty())
                 AppendOneLine(text_, line.indexProblems.front());
-            text_ += " (rebuild the table's index with your Paradox application)";
+            text_ += " (";
+            text_ += IndexHint();
+            text_ += ')';
         }
         if (line.lockFile) {
             text_ += "; ";
@@ -107,22 +116,12 @@ public:
 
     void Summary(const Totals& totals, int) override
     {
-        out_ << totals.Tables() << (totals.Tables() == 1 ? " table" : " tables");
-        const std::pair<std::size_t, const char*> parts[] = {
-            {totals.ok, "ok"},
-            {totals.needsRepair, "need repair"},
-            {totals.repaired, "repaired"},
-            {totals.notRepaired, "not repaired"},
-            {totals.noAutoInc, "without an auto-increment field"},
-            {totals.needsPassword, "need a password"},
-            {totals.notParadox, "not Paradox"},
-            {totals.failed, "could not be read"},
-        };
+        out_ << totals.Counted() << (totals.Counted() == 1 ? " table" : " tables");
         const char* separator = ": ";
-        for (const auto& [count, words] : parts) {
-            if (count == 0)
+        for (const OutcomeRow& row : kOutcomes) {
+            if (totals.Of(row.outcome) == 0)
                 continue;
-            out_ << separator << count << ' ' << words;
+            out_ << separator << totals.Of(row.outcome) << ' ' << row.label;
             separator = ", ";
         }
         if (totals.indexNotOk > 0)
@@ -135,32 +134,6 @@ public:
     }
 
 private:
-    static const char* Words(Outcome outcome)
-    {
-        switch (outcome) {
-        case Outcome::Ok: return "ok";
-        case Outcome::NeedsRepair: return "needs repair";
-        case Outcome::Repaired: return "repaired";
-        case Outcome::NotRepaired: return "not repaired";
-        case Outcome::NoAutoInc: return "no auto-increment field";
-        case Outcome::NeedsPassword: return "needs a password";
-        case Outcome::NotParadox: return "not a Paradox table";
-        case Outcome::Failed: break;
-        }
-        return "error";
-    }
-
-    static const char* IndexWords(TIndexVerdict verdict)
-    {
-        switch (verdict) {
-        case TIndexVerdict::Ok: return "ok";
-        case TIndexVerdict::OutOfStep: return "out of step";
-        case TIndexVerdict::Missing: return "missing";
-        case TIndexVerdict::Unreadable: break;
-        }
-        return "unreadable";
-    }
-
     // What Summary says of why the run stopped, on one line.
     static std::string OneLine(const std::string& message)
     {
@@ -186,7 +159,7 @@ public:
         json_ += line.folder ? "{\"type\":\"folder\"" : "{\"type\":\"table\"";
         AppendJsonBytesMember(json_, "path", line.path);
         json_ += ",\"result\":\"";
-        json_ += OutcomeWord(line.outcome);
+        json_ += RowOf(line.outcome).word;
         json_ += '"';
         Integer("counter", line.counter);
         Integer("last", line.last);
@@ -229,12 +202,10 @@ public:
 
     void Summary(const Totals& totals, int exitCode) override
     {
-        out_ << "{\"type\":\"summary\",\"format\":1,\"tables\":" << totals.Tables() << ",\"ok\":" << totals.ok
-             << ",\"needs_repair\":" << totals.needsRepair << ",\"repaired\":" << totals.repaired
-             << ",\"not_repaired\":" << totals.notRepaired << ",\"no_autoinc\":" << totals.noAutoInc
-             << ",\"needs_password\":" << totals.needsPassword << ",\"not_paradox\":" << totals.notParadox
-             << ",\"errors\":" << totals.failed << ",\"index_not_ok\":" << totals.indexNotOk
-             << ",\"interrupted\":" << (totals.interrupted ? "true" : "false")
+        out_ << "{\"type\":\"summary\",\"format\":1,\"tables\":" << totals.Counted();
+        for (const OutcomeRow& row : kOutcomes)
+            out_ << ",\"" << row.key << "\":" << totals.Of(row.outcome);
+        out_ << ",\"index_not_ok\":" << totals.indexNotOk << ",\"interrupted\":" << (totals.interrupted ? "true" : "false")
              << ",\"stopped_by\":" << (totals.stoppedBy ? JsonString(*totals.stoppedBy) : "null")
              << ",\"exit_code\":" << exitCode << "}\n";
     }
@@ -295,7 +266,7 @@ public:
         // Built in one buffer kept from line to line: no text of its own.
         row_.clear();
         AppendTsvCell(row_, line.path);
-        Cell(OutcomeWord(line.outcome));
+        Cell(RowOf(line.outcome).word);
         Number(line.counter);
         Number(line.last);
         Number(line.highest);

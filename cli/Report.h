@@ -24,8 +24,8 @@ public:
 
 std::unique_ptr<Report> MakeReport(Format format, std::ostream& out);
 
-// The report without the lines of tables that are ok or have no
-// auto-increment field, so that what is left asks for someone's attention.
+// The report with only the lines whose outcome is a problem (OutcomeRow), so
+// that what is left asks for someone's attention.
 std::unique_ptr<Report> ProblemsOnly(std::unique_ptr<Report> report);
 
 }  // namespace ordwell::cli

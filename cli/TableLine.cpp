@@ -23,21 +23,6 @@ void TableLine::Clear()
     lockFiles.reset();
 }
 
-std::string_view OutcomeWord(Outcome outcome)
-{
-    switch (outcome) {
-    case Outcome::Ok: return "ok";
-    case Outcome::NeedsRepair: return "needs-repair";
-    case Outcome::Repaired: return "repaired";
-    case Outcome::NotRepaired: return "not-repaired";
-    case Outcome::NoAutoInc: return "no-autoinc";
-    case Outcome::NeedsPassword: return "needs-password";
-    case Outcome::NotParadox: return "not-paradox";
-    case Outcome::Failed: break;
-    }
-    return "error";
-}
-
 std::string_view MountWord(os::MountKind mount)
 {
     switch (mount) {
@@ -73,17 +58,6 @@ std::string_view VersionName(std::uint8_t version)
     if (version <= 11)
         return "5.x";
     return "7.x";
-}
-
-std::string_view IndexWord(TIndexVerdict verdict)
-{
-    switch (verdict) {
-    case TIndexVerdict::Ok: return "ok";
-    case TIndexVerdict::OutOfStep: return "out-of-step";
-    case TIndexVerdict::Missing: return "missing";
-    case TIndexVerdict::Unreadable: break;
-    }
-    return "unreadable";
 }
 
 }  // namespace ordwell::cli

@@ -1,15 +1,14 @@
 #include "cli/TableWalk.h"
 
 #include "cli/ByteOrder.h"
-#include "cli/Glob.h"
 #include "os/Directory.h"
 #include "os/Error.h"
 #include "os/Interrupts.h"
 #include "os/PathStatus.h"
 #include "os/Paths.h"
 #include "platform/FileSearch.h"
+#include "platform/Glob.h"
 #include "platform/SystemError.h"
-#include "repair/ScanRepair.h"
 
 #include <algorithm>
 
@@ -114,16 +113,12 @@ std::optional<FolderTables> TableWalk::Enter(std::shared_ptr<const os::Folder> f
         os::Directory directory(*folder);
         while (std::optional<os::DirectoryEntry> entry = directory.Next()) {
             files->Add(*entry);
-            if (entry->hidden || entry->system)
+            if (entry->hidden || entry->system || Excluded(entry->name, below))
                 continue;
-            if (Excluded(entry->name, below))
-                continue;
-            if (!entry->directory) {
-                if (MatchesMask(entry->name, kTableMask))
-                    tables.names.push_back(std::move(entry->name));
-            } else if (!entry->link || rules_.follow) {
+            if (IsTable(*entry))
+                tables.names.push_back(std::move(entry->name));
+            else if (entry->directory && (!entry->link || rules_.follow))
                 listed.subfolders.emplace_back(entry->name, entry->link);
-            }
         }
     } catch (const os::Error& error) {
         return Unlisted(path, error);

@@ -36,36 +36,9 @@ enum OwResultCode {
 typedef struct OwSession OwSession; /* passwords given and the last error */
 typedef struct OwCursor OwCursor;   /* one open table */
 
-/* How the engine describes a column: a kind, refined by a sub-kind. */
-enum OwFieldKind {
-    OW_FIELD_UNKNOWN,
-    OW_FIELD_STRING,
-    OW_FIELD_DATE,
-    OW_FIELD_INT16,
-    OW_FIELD_INT32,
-    OW_FIELD_FLOAT,
-    OW_FIELD_BOOL,
-    OW_FIELD_BLOB,
-    OW_FIELD_TIME,
-    OW_FIELD_TIMESTAMP,
-    OW_FIELD_BCD,
-    OW_FIELD_BYTES
-};
-
-enum OwFieldSubKind {
-    OW_SUB_NONE,
-    OW_SUB_MONEY,   /* FLOAT */
-    OW_SUB_AUTOINC, /* INT32 */
-    OW_SUB_MEMO,    /* BLOB from here on */
-    OW_SUB_BINARY,
-    OW_SUB_FMTMEMO,
-    OW_SUB_OLE,
-    OW_SUB_GRAPHIC
-};
-
+/* How the engine describes a column. */
 typedef struct OwFieldDesc {
-    uint16_t kind;    /* enum OwFieldKind */
-    uint16_t subKind; /* enum OwFieldSubKind */
+    uint8_t type; /* the type code that the table's header gives the field */
 } OwFieldDesc;
 
 /* Which file a table is, whatever name it was opened by. */
@@ -104,10 +77,28 @@ typedef struct OwIndexCheck {
 } OwIndexCheck;
 
 /* Raised whenever the table below changes incompatibly. */
-#define ORDWELL_ENGINE_ABI 7u
+#define ORDWELL_ENGINE_ABI 8u
+
+/* The sizes of the function table and of every struct that crosses the
+ * interface, as the library was built: a change that makes one larger or
+ * smaller is refused even where it forgot to raise ORDWELL_ENGINE_ABI. One
+ * that keeps every size (a member put in padding, functions swapped) is
+ * caught by the version alone. */
+typedef struct OwInterfaceSizes {
+    uint32_t api; /* OwEngineApi */
+    uint32_t fieldDesc;
+    uint32_t tableInfo;
+    uint32_t indexCheck;
+} OwInterfaceSizes;
+
+#define OW_INTERFACE_SIZES \
+    { sizeof(OwEngineApi), sizeof(OwFieldDesc), sizeof(OwTableInfo), sizeof(OwIndexCheck) }
 
 typedef struct OwEngineApi {
+    /* The version opens the table in every version and is compared first;
+     * the sizes are read only of a library of this version. */
     uint32_t abi;
+    OwInterfaceSizes sizes;
 
     OwResult (*startSession)(OwSession** session);
     void (*endSession)(OwSession* session);

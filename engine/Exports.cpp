@@ -75,33 +75,6 @@ OwResult ResultOnTable(OwCursor* cursor, auto body) noexcept
     return ResultOf(&cursor->session, cursor->path.c_str(), body);
 }
 
-OwFieldDesc Describe(const FieldLayout& field)
-{
-    const auto described = [](OwFieldKind kind, OwFieldSubKind subKind = OW_SUB_NONE) {
-        return OwFieldDesc {static_cast<std::uint16_t>(kind), static_cast<std::uint16_t>(subKind)};
-    };
-    switch (field.code) {
-    case FieldCode::Alpha: return described(OW_FIELD_STRING);
-    case FieldCode::Date: return described(OW_FIELD_DATE);
-    case FieldCode::Short: return described(OW_FIELD_INT16);
-    case FieldCode::Long: return described(OW_FIELD_INT32);
-    case FieldCode::Money: return described(OW_FIELD_FLOAT, OW_SUB_MONEY);
-    case FieldCode::Number: return described(OW_FIELD_FLOAT);
-    case FieldCode::Logical: return described(OW_FIELD_BOOL);
-    case FieldCode::Memo: return described(OW_FIELD_BLOB, OW_SUB_MEMO);
-    case FieldCode::Blob: return described(OW_FIELD_BLOB, OW_SUB_BINARY);
-    case FieldCode::FormattedMemo: return described(OW_FIELD_BLOB, OW_SUB_FMTMEMO);
-    case FieldCode::Ole: return described(OW_FIELD_BLOB, OW_SUB_OLE);
-    case FieldCode::Graphic: return described(OW_FIELD_BLOB, OW_SUB_GRAPHIC);
-    case FieldCode::Time: return described(OW_FIELD_TIME);
-    case FieldCode::Timestamp: return described(OW_FIELD_TIMESTAMP);
-    case FieldCode::AutoInc: return described(OW_FIELD_INT32, OW_SUB_AUTOINC);
-    case FieldCode::Bcd: return described(OW_FIELD_BCD);
-    case FieldCode::Bytes: return described(OW_FIELD_BYTES);
-    }
-    return described(OW_FIELD_UNKNOWN);
-}
-
 std::uint8_t MountKindCode(ordwell::os::MountKind mount)
 {
     switch (mount) {
@@ -180,7 +153,9 @@ OwResult DescribeFields(OwCursor* cursor, OwFieldDesc* fields, std::uint16_t cou
         // Refused, saying which field there is not, before any is written.
         if (count > layouts.size())
             cursor->cursor.Field(count - 1u);
-        std::transform(layouts.begin(), layouts.begin() + count, fields, Describe);
+        std::transform(layouts.begin(), layouts.begin() + count, fields, [](const FieldLayout& field) {
+            return OwFieldDesc {static_cast<std::uint8_t>(field.code)};
+        });
     });
 }
 
@@ -269,9 +244,10 @@ const char* ErrorLine(const OwSession* session, std::uint32_t index) noexcept
 }
 
 constexpr OwEngineApi kApi = {
-    ORDWELL_ENGINE_ABI, StartSession,   EndSession,  AddPassword,   OpenTable,  CloseTable,
-    FieldCount,         DescribeFields,  MoveToLast,  ReadInteger,   DescribeTable, FieldName, HighestInteger,
-    HeaderBytes,        CheckIndex,     IndexProblem, ErrorLineCount, ErrorLine,
+    ORDWELL_ENGINE_ABI, OW_INTERFACE_SIZES, StartSession,  EndSession,     AddPassword,   OpenTable,
+    CloseTable,         FieldCount,         DescribeFields, MoveToLast,    ReadInteger,   DescribeTable,
+    FieldName,          HighestInteger,     HeaderBytes,    CheckIndex,    IndexProblem,  ErrorLineCount,
+    ErrorLine,
 };
 
 }  // namespace

@@ -70,6 +70,9 @@ inline constexpr std::size_t kFieldCountPlusOne = 0x64;  // u16
 inline constexpr std::size_t kEnd = 0x78;
 }  // namespace extension_header
 
+// A password has 1 to this many bytes: the checksum is made over 256.
+inline constexpr std::size_t kMaxPasswordLength = 255;
+
 // What a table of an extended version keeps at fixed_header::kOldPasswordKey.
 inline constexpr std::uint32_t kPasswordKeyElsewhere = 0xFF00FF00;
 

@@ -1,7 +1,7 @@
 #include "platform/FileStream.h"
 
+#include "os/Paths.h"
 #include "platform/Exceptions.h"
-#include "platform/ExpandFileName.h"
 #include "platform/SystemError.h"
 
 #include <span>
@@ -31,7 +31,7 @@ os::File Open(const os::PathAt& path, std::uint16_t mode, os::ExclusiveRules rul
             throw EFOpenError(kNoLeaseRefusal, error.Kind());
         const std::string why =
             error.Kind() == os::ErrorKind::NetworkShare ? kNetworkShareRefusal : SystemErrorText(error);
-        const std::string message = "Cannot open file \"" + ExpandFileName(path.path) + "\". " + why;
+        const std::string message = "Cannot open file \"" + os::AbsolutePath(path.path) + "\". " + why;
         if (error.Kind() == os::ErrorKind::NotRegularFile)
             throw ENotRegularFileError(message, error.Kind());
         throw EFOpenError(message, error.Kind());

@@ -10,7 +10,7 @@
 
 namespace ordwell {
 
-// Mode words, as the original stream class took them: access in the low bits,
+// Mode words, as the VCL's TFileStream takes them: access in the low bits,
 // sharing in the high nibble. Only the two combinations below are implemented.
 inline constexpr std::uint16_t fmOpenRead = 0x0000;
 inline constexpr std::uint16_t fmOpenReadWrite = 0x0002;

@@ -1,9 +1,9 @@
 #include "platform/FolderFiles.h"
 
+#include "os/AsciiCase.h"
 #include "os/Directory.h"
 #include "os/Error.h"
 #include "os/Paths.h"
-#include "platform/FileSearch.h"
 #include "platform/SystemError.h"
 
 #include <algorithm>
@@ -18,7 +18,7 @@ bool GoesWithATable(std::string_view name)
     if (dot == std::string_view::npos)
         return false;
     const std::string_view extension = name.substr(dot);
-    return FoldAlike(extension, ".LCK") || FoldAlike(extension, ".NET") || FoldAlike(extension, ".PX");
+    return os::FoldAlike(extension, ".LCK") || os::FoldAlike(extension, ".NET") || os::FoldAlike(extension, ".PX");
 }
 
 }  // namespace
@@ -40,14 +40,14 @@ FolderFiles::FolderFiles(const os::PathAt& table) : folder_(table.path.substr(0,
 void FolderFiles::Add(const os::DirectoryEntry& entry)
 {
     if (!entry.directory && !entry.system && GoesWithATable(entry.name))
-        namesByFolded_[FoldedName(entry.name)].push_back(entry.name);
+        namesByFolded_[os::AsciiFolded(entry.name)].push_back(entry.name);
 }
 
 std::optional<std::string> FolderFiles::Find(std::string_view name) const
 {
     if (namesByFolded_.empty())
         return std::nullopt;
-    const auto found = namesByFolded_.find(FoldedName(name));
+    const auto found = namesByFolded_.find(os::AsciiFolded(name));
     if (found == namesByFolded_.end())
         return std::nullopt;
     const std::vector<std::string>& names = found->second;

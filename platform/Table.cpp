@@ -1,6 +1,7 @@
 #include "platform/Table.h"
 
 #include "engine/EngineApi.h"
+#include "format/ParadoxLayout.h"
 #include "platform/DBEngineError.h"
 #include "platform/EngineCursor.h"
 #include "platform/Exceptions.h"
@@ -13,28 +14,8 @@ namespace {
 
 TFieldType FieldTypeOf(const OwFieldDesc& field)
 {
-    switch (field.kind) {
-    case OW_FIELD_STRING: return TFieldType::ftString;
-    case OW_FIELD_DATE: return TFieldType::ftDate;
-    case OW_FIELD_INT16: return TFieldType::ftSmallint;
-    case OW_FIELD_INT32: return field.subKind == OW_SUB_AUTOINC ? TFieldType::ftAutoInc : TFieldType::ftInteger;
-    case OW_FIELD_FLOAT: return field.subKind == OW_SUB_MONEY ? TFieldType::ftCurrency : TFieldType::ftFloat;
-    case OW_FIELD_BOOL: return TFieldType::ftBoolean;
-    case OW_FIELD_TIME: return TFieldType::ftTime;
-    case OW_FIELD_TIMESTAMP: return TFieldType::ftDateTime;
-    case OW_FIELD_BCD: return TFieldType::ftBCD;
-    case OW_FIELD_BYTES: return TFieldType::ftBytes;
-    case OW_FIELD_BLOB:
-        switch (field.subKind) {
-        case OW_SUB_MEMO: return TFieldType::ftMemo;
-        case OW_SUB_BINARY: return TFieldType::ftBlob;
-        case OW_SUB_FMTMEMO: return TFieldType::ftFmtMemo;
-        case OW_SUB_OLE: return TFieldType::ftParadoxOle;
-        case OW_SUB_GRAPHIC: return TFieldType::ftGraphic;
-        }
-        break;
-    }
-    return TFieldType::ftUnknown;
+    return field.type == static_cast<std::uint8_t>(paradox::FieldCode::AutoInc) ? TFieldType::ftAutoInc
+                                                                                 : TFieldType::ftOther;
 }
 
 os::MountKind MountKindOf(const OwTableInfo& table)

@@ -13,27 +13,9 @@
 
 namespace ordwell {
 
-// Field data types, named as the original database layer named them.
-enum class TFieldType {
-    ftUnknown,
-    ftString,
-    ftSmallint,
-    ftInteger,
-    ftBoolean,
-    ftFloat,
-    ftCurrency,
-    ftBCD,
-    ftDate,
-    ftTime,
-    ftDateTime,
-    ftBytes,
-    ftAutoInc,
-    ftBlob,
-    ftMemo,
-    ftFmtMemo,
-    ftParadoxOle,
-    ftGraphic,
-};
+// A field's data type, under the VCL's name for the one type the program asks
+// about; every other type is ftOther.
+enum class TFieldType { ftOther, ftAutoInc };
 
 class EngineCursor;
 class Session;

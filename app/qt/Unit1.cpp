@@ -2,13 +2,12 @@
 
 #include "app/Design.h"
 #include "app/Identity.h"
+#include "app/OpenDirectory.h"
 #include "app/Texts.h"
 #include "app/qt/Fonts.h"
 #include "app/qt/Guarded.h"
 #include "app/qt/HighContrast.h"
 #include "app/qt/ListViewRows.h"
-#include "platform/ProgramFolder.h"
-#include "repair/ScanRepair.h"
 #include "shell/qt/BrowseForDirectory.h"
 #include "shell/qt/DisplayText.h"
 #include "shell/qt/WebLink.h"
@@ -77,14 +76,13 @@ Tfrm_autoinc_fixer::Tfrm_autoinc_fixer(QWidget* parent)
 
 void Tfrm_autoinc_fixer::Button3Click(QObject* /*Sender*/)
 {
-    // Cancelling scans the program's own folder; its trailing separator then
-    // doubles in every path, which the system takes as one.
-    std::string folder = ProgramFolder();
-    if (chooseFolder_(this, folder, text::kSelectDirectory, kBrowseFlags))
-        Edit1->setText(DisplayText(folder));
-    list->clear();
     ListViewRows rows(*list);
-    ScanAndRepair(folder, Table1, rows);
+    OpenDirectory({[this](std::string& folder) {
+                       return chooseFolder_(this, folder, text::kSelectDirectory, kBrowseFlags);
+                   },
+                   [this](const std::string& folder) { Edit1->setText(DisplayText(folder)); },
+                   [this] { list->clear(); }},
+                  rows, Table1);
 }
 
 void Tfrm_autoinc_fixer::Label3Click(QObject* /*Sender*/)

@@ -2,14 +2,13 @@
 
 #include "app/Design.h"
 #include "app/Identity.h"
+#include "app/OpenDirectory.h"
 #include "app/Texts.h"
 #include "app/win32/Application.h"
 #include "app/win32/ListViewRows.h"
 #include "app/win32/WindowClass.h"
 #include "os/win32/LastError.h"
 #include "os/win32/Utf16.h"
-#include "platform/ProgramFolder.h"
-#include "repair/ScanRepair.h"
 #include "shell/win32/BrowseForDirectory.h"
 #include "shell/win32/WebLink.h"
 
@@ -100,15 +99,16 @@ Tfrm_autoinc_fixer::~Tfrm_autoinc_fixer()
 
 void Tfrm_autoinc_fixer::Button3Click(HWND /*Sender*/)
 {
-    // Cancelling scans the program's own folder; its trailing backslash then
-    // doubles in every path, which the system takes as one.
-    std::string folder = ProgramFolder();
-    if (BrowseForDirectory(handle_, folder, text::kSelectDirectory,
-                           BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_VALIDATE))
-        SetWindowTextW(Edit1, os::win32::WideForDisplay(folder).c_str());
-    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     ListViewRows rows(list);
-    ScanAndRepair(folder, Table1, rows);
+    OpenDirectory({[this](std::string& folder) {
+                       return BrowseForDirectory(handle_, folder, text::kSelectDirectory,
+                                                 BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_VALIDATE);
+                   },
+                   [this](const std::string& folder) {
+                       SetWindowTextW(Edit1, os::win32::WideForDisplay(folder).c_str());
+                   },
+                   [this] { SendMessageW(list, LVM_DELETEALLITEMS, 0, 0); }},
+                  rows, Table1);
 }
 
 void Tfrm_autoinc_fixer::Label3Click(HWND /*Sender*/)

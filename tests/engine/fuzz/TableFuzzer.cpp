@@ -6,6 +6,7 @@
 // no marker). Any crash, hang, leak or undefined behaviour is a finding.
 
 #include "engine/EngineApi.h"
+#include "format/ParadoxLayout.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -132,7 +133,7 @@ private:
                 std::abort();
             if (std::strlen(name) > UINT16_MAX)
                 std::abort();  // a name lies inside the header
-            if (autoInc < 0 && fields[i].subKind == OW_SUB_AUTOINC)
+            if (autoInc < 0 && fields[i].type == static_cast<std::uint8_t>(ordwell::paradox::FieldCode::AutoInc))
                 autoInc = i;
         }
         return autoInc;
