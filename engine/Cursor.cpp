@@ -16,6 +16,30 @@ void Cursor::Open(std::intptr_t folder, const std::string& name, const Passwords
     Close();
     try {
         file_.Open(folder, name);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Admit(passwords);
+    folder_ = folder;
+}
+
+void Cursor::OpenHeld(std::intptr_t file, const Passwords& passwords)
+{
+    Close();
+    try {
+        file_.OpenHeld(file);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Admit(passwords);
+    folder_ = os::kCurrentFolder;
+}
+
+void Cursor::Admit(const Passwords& passwords)
+{
+    try {
         ReadTableHeader(file_, header_);
         if (header_.passwordKey != 0 && !passwords.Admit(header_.passwordKey))
             throw Failure(OW_ERR_NO_TABLE_RIGHTS);
@@ -23,7 +47,6 @@ void Cursor::Open(std::intptr_t folder, const std::string& name, const Passwords
         Close();
         throw;
     }
-    folder_ = folder;
 }
 
 void Cursor::Close() noexcept
@@ -60,6 +83,22 @@ void Cursor::MoveToLast()
 IndexFindings Cursor::CheckIndex(const char* indexName)
 {
     return CheckPrimaryIndex(file_, header_, WalkedChain(KeyBytes(header_)), folder_, indexName);
+}
+
+IndexFindings Cursor::CheckHeldIndex(std::intptr_t index)
+{
+    TableFile indexFile;
+    indexFile.OpenHeld(index);
+    return CheckOpenIndex(file_, header_, WalkedChain(KeyBytes(header_)), indexFile);
+}
+
+IndexBuild Cursor::BuildIndex(std::intptr_t oldIndex)
+{
+    std::optional<TableFile> old;
+    if (oldIndex != OW_NO_FILE)
+        old.emplace().OpenHeld(oldIndex);
+    return BuildPrimaryIndex(
+        file_, header_, [&]() -> const Chain& { return WalkedChain(KeyBytes(header_)); }, old ? &*old : nullptr);
 }
 
 const FieldLayout& Cursor::Field(std::size_t index) const

@@ -411,30 +411,15 @@ private:
     std::vector<std::uint8_t> firstKey_;  // read when the walk over the chain did not keep it
 };
 
-}  // namespace
-
-IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& header, const Chain& chain,
-                                std::intptr_t folder, const char* indexName)
+// Holds the index, when it could be opened, against the table; `verdict`
+// says what else was found of it.
+IndexFindings Check(const TableFile& table, const TableHeader& header, const Chain& chain, const TableFile* index,
+                    Problems& problems, std::optional<OwIndexVerdict> verdict)
 {
     if (header.keyFieldCount == 0)
         throw Failure(OW_ERR_INVALID_PARAMETER, "The table has no key fields, so it has no primary index.");
     const DataBlocks tableBlocks(table, header);
     const ChainPlaces places = PlacesOf(chain, tableBlocks.Count());
-
-    Problems problems;
-    std::optional<OwIndexVerdict> verdict;
-    std::optional<TableFile> index;
-    if (indexName) {
-        try {
-            index.emplace(folder, indexName);
-        } catch (const Failure& failure) {
-            // Listed a moment ago, perhaps, but gone now.
-            if (failure.Code() != OW_ERR_NO_SUCH_TABLE) {
-                problems.Add("the .PX cannot be opened: " + ProblemWords(failure));
-                verdict = OW_INDEX_UNREADABLE;
-            }
-        }
-    }
     if (index) {
         try {
             const IndexHeader indexHeader = ReadIndexHeader(*index);
@@ -454,6 +439,35 @@ IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& heade
         problems.Add("header counts " + Counted(header.recordCount, "record", "records") + "; the blocks hold "
                      + Text(places.records));
     return std::move(problems).Done(verdict);
+}
+
+}  // namespace
+
+IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& header, const Chain& chain,
+                                std::intptr_t folder, const char* indexName)
+{
+    Problems problems;
+    std::optional<OwIndexVerdict> verdict;
+    std::optional<TableFile> index;
+    if (indexName && header.keyFieldCount > 0) {
+        try {
+            index.emplace(folder, indexName);
+        } catch (const Failure& failure) {
+            // Listed a moment ago, perhaps, but gone now.
+            if (failure.Code() != OW_ERR_NO_SUCH_TABLE) {
+                problems.Add("the .PX cannot be opened: " + ProblemWords(failure));
+                verdict = OW_INDEX_UNREADABLE;
+            }
+        }
+    }
+    return Check(table, header, chain, index ? &*index : nullptr, problems, verdict);
+}
+
+IndexFindings CheckOpenIndex(const TableFile& table, const TableHeader& header, const Chain& chain,
+                             const TableFile& index)
+{
+    Problems problems;
+    return Check(table, header, chain, &index, problems, std::nullopt);
 }
 
 }  // namespace ordwell::engine

@@ -37,6 +37,7 @@ enum class TFieldType {
 
 class EngineCursor;
 class Session;
+class TFileStream;
 class TTable;
 
 // One column of the open table, reading the current record.
@@ -87,6 +88,23 @@ struct TIndexCheck {
     std::size_t problemCount;           // all of them
 };
 
+// Why the engine did not build a new primary index: what made it a guess.
+enum class TIndexRefusal {
+    None,              // built
+    OutOfOrder,        // the table's records are out of key order, or two share a key
+    OrderUncheckable,  // the order of a key field's values cannot be checked exactly
+    TooLarge,          // a count or block number beyond what an index's words hold
+    Encrypted,         // no index of an encrypted table has been seen
+    Header,            // the table's header lacks what the index is made from
+    RecordCount,       // the table's header miscounts its records, which no index cures
+    UnseenLayout,      // no index of the engine shows how this one would be laid out
+};
+struct TIndexBuild {
+    TIndexRefusal refusal;
+    std::string why;                  // a sentence, when refused
+    std::vector<std::uint8_t> bytes;  // the whole new index, when built
+};
+
 // A Paradox table reached by its path through the engine's default session.
 // Closed when the object goes.
 class TTable {
@@ -104,6 +122,11 @@ public:
     // in a folder held open, where the header reader and writer open it too.
     void SetTableName(const std::string& name);
     void SetTableName(const os::PathAt& table);
+    // Allowed only while the table is closed. With a stream, the table is
+    // opened through the file that it holds (exclusively, say) instead of
+    // by its name, which then only names it in messages; null: by its name.
+    // The stream must outlive the open table.
+    void SetHeldFile(const TFileStream* file);
 
     bool Active() const;
     // Opening loads the engine on first use and throws EDBEngineError when the
@@ -124,6 +147,13 @@ public:
     // nothing for writing. Throws EDBEngineError when the table cannot be
     // read or has no key fields, Exception while closed.
     TIndexCheck CheckPrimaryIndex(const std::optional<std::string>& indexName) const;
+    // The same for the index that the stream holds.
+    TIndexCheck CheckPrimaryIndex(const TFileStream& index) const;
+    // A new primary index for the open keyed table, or why making one would
+    // be a guess (see OwEngineApi::buildIndex); the old index, if any, is
+    // the one the stream holds. Throws EDBEngineError when the table cannot
+    // be read or has no key fields, Exception while closed.
+    TIndexBuild BuildPrimaryIndex(const TFileStream* oldIndex) const;
 
     // Makes the last record in the table's default order current (none when
     // the table is empty). Throws EDBEngineError when the table is damaged.
@@ -140,6 +170,7 @@ private:
 
     Session* session_;
     os::PathAt table_ {std::string()};
+    const TFileStream* heldFile_ = nullptr;
     // The engine's handle, kept from one table to the next: open while the
     // table is.
     std::unique_ptr<EngineCursor> cursor_;
