@@ -3,6 +3,7 @@
 #include "engine/ChainHighest.h"
 #include "engine/DataBlocks.h"
 #include "engine/Failure.h"
+#include "engine/KeyOrder.h"
 #include "engine/Passwords.h"
 #include "engine/RecordValues.h"
 
@@ -97,8 +98,19 @@ IndexBuild Cursor::BuildIndex(std::intptr_t oldIndex)
     std::optional<TableFile> old;
     if (oldIndex != OW_NO_FILE)
         old.emplace().OpenHeld(oldIndex);
-    return BuildPrimaryIndex(
-        file_, header_, [&]() -> const Chain& { return WalkedChain(KeyBytes(header_)); }, old ? &*old : nullptr);
+    // Where the chain is still to be walked, its keys are read in the same
+    // walk: each block once.
+    const auto walk = [&](ChainKeys& keys) -> const Chain& {
+        const DataBlocks blocks(file_, header_);
+        if (walked_) {
+            keys = ReadChainKeys(blocks, header_, chain_, blockRecords_);
+        } else {
+            keys = WalkChainKeys(blocks, header_, chain_, blockRecords_);
+            walked_ = !keys.disorder;
+        }
+        return chain_;
+    };
+    return BuildPrimaryIndex(header_, walk, old ? &*old : nullptr);
 }
 
 const FieldLayout& Cursor::Field(std::size_t index) const

@@ -4,7 +4,6 @@
 #include "engine/Failure.h"
 #include "engine/KeyOrder.h"
 #include "engine/NewIndexHeader.h"
-#include "engine/TableFile.h"
 #include "engine/TableHeader.h"
 #include "format/ParadoxLayout.h"
 
@@ -143,7 +142,7 @@ std::uint32_t EntriesOf(const Levels& levels)
 
 }  // namespace
 
-IndexBuild BuildPrimaryIndex(const TableFile& table, const TableHeader& header, FunctionRef<const Chain&()> chainOf,
+IndexBuild BuildPrimaryIndex(const TableHeader& header, FunctionRef<const Chain&(ChainKeys&)> walk,
                              const TableFile* oldIndex)
 {
     if (header.keyFieldCount == 0)
@@ -158,7 +157,10 @@ IndexBuild BuildPrimaryIndex(const TableFile& table, const TableHeader& header, 
         return std::move(*refused);
     NewIndexHeader& newHeader = std::get<NewIndexHeader>(made);
 
-    const Chain& chain = chainOf();
+    ChainKeys keys;
+    const Chain& chain = walk(keys);
+    if (keys.disorder)
+        return Refused(OW_REBUILD_OUT_OF_ORDER, *keys.disorder);
     std::uint64_t records = 0;
     for (const BlockRecords& block : chain.blocks)
         records += block.count;
@@ -177,11 +179,6 @@ IndexBuild BuildPrimaryIndex(const TableFile& table, const TableHeader& header, 
                            + " entries of " + Text(entrySize)
                            + " bytes; no index of the engine shows how it lays out a tree of so few.");
     const std::size_t perBlock = capacity - kIndexEntriesLeftFree;
-
-    std::vector<std::uint8_t> room;
-    const ChainKeys keys = ReadChainKeys(DataBlocks(table, header), header, chain, room);
-    if (keys.disorder)
-        return Refused(OW_REBUILD_OUT_OF_ORDER, *keys.disorder);
 
     IndexBuild built;
     std::vector<std::uint8_t>& file = built.bytes;

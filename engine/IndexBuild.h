@@ -11,6 +11,7 @@ namespace ordwell::engine {
 
 class TableFile;
 struct Chain;
+struct ChainKeys;
 struct TableHeader;
 
 // A new primary index, or why making one would be a guess.
@@ -28,12 +29,13 @@ struct IndexBuild {
 // old index's header where that is intact (`oldIndex`, or null: none), else
 // set by rules. Refuses where the table's own records are not in key order,
 // where that order cannot be checked, and where no index of the engine shows
-// how the new one would look. Reads every record's key once. Throws Failure
-// for a table without key fields and where the table's blocks cannot be
-// read; whatever the old index holds, it is only read.
-// The chain is asked for only once the table's header has been found to
-// give what the index needs.
-IndexBuild BuildPrimaryIndex(const TableFile& table, const TableHeader& header, FunctionRef<const Chain&()> chain,
+// how the new one would look. Throws Failure for a table without key fields
+// and where the table's blocks cannot be read; whatever the old index holds,
+// it is only read.
+// The chain and its keys are asked for only once the table's header has
+// been found to give what the index needs: `walk` gives the chain, and every
+// record's key along it into the keys (see WalkChainKeys).
+IndexBuild BuildPrimaryIndex(const TableHeader& header, FunctionRef<const Chain&(ChainKeys&)> walk,
                              const TableFile* oldIndex);
 
 }  // namespace ordwell::engine

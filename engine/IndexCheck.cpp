@@ -2,6 +2,7 @@
 
 #include "engine/DataBlocks.h"
 #include "engine/Failure.h"
+#include "engine/KeyOrder.h"
 #include "engine/RecordValues.h"
 #include "engine/TableFile.h"
 #include "engine/TableHeader.h"
@@ -202,23 +203,6 @@ bool DescribesTheKey(const IndexHeader& index, const TableHeader& table, Problem
         }
     }
     return same;
-}
-
-// Types whose stored bytes sort as their values do, so that their order can
-// be checked without the language driver's collation.
-bool SortsByBytes(FieldCode code)
-{
-    switch (code) {
-    case FieldCode::Short:
-    case FieldCode::Long:
-    case FieldCode::AutoInc:
-    case FieldCode::Number:
-    case FieldCode::Money:
-    case FieldCode::Date:
-    case FieldCode::Time:
-    case FieldCode::Timestamp: return true;
-    default: return false;
-    }
 }
 
 // The walk from the root down. Each index block is read once, in one piece;

@@ -118,7 +118,7 @@ TIndexBuild EngineCursor::BuildIndex(const TFileStream* oldIndex) const
     OwIndexBuild build {};
     engine_.Check(engine_.Api().buildIndex(cursor_, oldIndex ? oldIndex->Handle() : OW_NO_FILE, &build));
     if (build.outcome == OW_REBUILD_BUILT)
-        return {TIndexRefusal::None, {}, {build.bytes, build.bytes + build.length}};
+        return {std::nullopt, {}, {build.bytes, build.bytes + build.length}};
     const char* why = engine_.Api().indexRefusal(cursor_);
     return {RefusalOf(build.outcome), why ? why : "", {}};
 }

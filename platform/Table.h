@@ -88,9 +88,10 @@ struct TIndexCheck {
     std::size_t problemCount;           // all of them
 };
 
-// Why the engine did not build a new primary index: what made it a guess.
+// Why a primary index was not made anew: the engine refuses for the reasons
+// before TableUnreadable, where a new index would be a guess; the repair adds
+// the last two.
 enum class TIndexRefusal {
-    None,              // built
     OutOfOrder,        // the table's records are out of key order, or two share a key
     OrderUncheckable,  // the order of a key field's values cannot be checked exactly
     TooLarge,          // a count or block number beyond what an index's words hold
@@ -98,11 +99,13 @@ enum class TIndexRefusal {
     Header,            // the table's header lacks what the index is made from
     RecordCount,       // the table's header miscounts its records, which no index cures
     UnseenLayout,      // no index of the engine shows how this one would be laid out
+    TableUnreadable,   // the table's chain cannot be read
+    NotAFile,          // a folder, link, FIFO, socket or device has the index's name
 };
 struct TIndexBuild {
-    TIndexRefusal refusal;
-    std::string why;                  // a sentence, when refused
-    std::vector<std::uint8_t> bytes;  // the whole new index, when built
+    std::optional<TIndexRefusal> refusal;  // none: built
+    std::string why;                       // a sentence, when refused
+    std::vector<std::uint8_t> bytes;       // the whole new index, when built
 };
 
 // A Paradox table reached by its path through the engine's default session.

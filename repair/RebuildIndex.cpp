@@ -40,24 +40,9 @@ void Reached(IndexStep step, const std::string& path)
 }
 
 IndexRebuild Outcome(IndexRebuildResult result, std::string indexName, std::string message,
-                     std::optional<IndexRefusal> refusal = std::nullopt)
+                     std::optional<TIndexRefusal> refusal = std::nullopt)
 {
     return {result, refusal, std::move(indexName), {}, std::move(message)};
-}
-
-IndexRefusal RefusalOf(TIndexRefusal refusal)
-{
-    switch (refusal) {
-    case TIndexRefusal::OutOfOrder: return IndexRefusal::OutOfOrder;
-    case TIndexRefusal::OrderUncheckable: return IndexRefusal::OrderUncheckable;
-    case TIndexRefusal::TooLarge: return IndexRefusal::TooLarge;
-    case TIndexRefusal::Encrypted: return IndexRefusal::Encrypted;
-    case TIndexRefusal::Header: return IndexRefusal::Header;
-    case TIndexRefusal::RecordCount: return IndexRefusal::RecordCount;
-    case TIndexRefusal::UnseenLayout:
-    case TIndexRefusal::None: break;
-    }
-    return IndexRefusal::UnseenLayout;
 }
 
 std::string OddityText(FolderFiles::Oddity kind)
@@ -212,7 +197,7 @@ public:
         } catch (const ENotRegularFileError&) {
             return Outcome(IndexRebuildResult::Refused, indexName_,
                            indexName_ + " is no regular file, so it is no index; nothing was written.",
-                           IndexRefusal::NotAFile);
+                           TIndexRefusal::NotAFile);
         } catch (const EFOpenError& error) {
             if (error.Refusal() != os::ErrorKind::NotFound)
                 throw;  // gone since the folder was listed: there is no old index
@@ -227,16 +212,18 @@ public:
         TIndexBuild build;
         try {
             opened.emplace(table_, path_, *held_);
+            // First, so that the table is read once: the check of the old
+            // index goes over the chain that the build walked.
+            build = table_.BuildPrimaryIndex(oldIndex_ ? &*oldIndex_ : nullptr);
             if (oldIndex_ && table_.CheckPrimaryIndex(*oldIndex_).verdict == TIndexVerdict::Ok)
                 return Outcome(IndexRebuildResult::AlreadyOk, indexName_, {});
-            build = table_.BuildPrimaryIndex(oldIndex_ ? &*oldIndex_ : nullptr);
         } catch (const EDBEngineStartError&) {
             throw;
         } catch (const EDBEngineError& error) {
-            return Outcome(IndexRebuildResult::Refused, indexName_, error.Message(), IndexRefusal::TableUnreadable);
+            return Outcome(IndexRebuildResult::Refused, indexName_, error.Message(), TIndexRefusal::TableUnreadable);
         }
-        if (build.refusal != TIndexRefusal::None)
-            return Outcome(IndexRebuildResult::Refused, indexName_, build.why, RefusalOf(build.refusal));
+        if (build.refusal)
+            return Outcome(IndexRebuildResult::Refused, indexName_, build.why, build.refusal);
         try {
             return PutInPlace(build.bytes, *opened);
         } catch (const EDBEngineStartError&) {
@@ -323,7 +310,7 @@ IndexRebuild RebuildIndex(TTable& table, const os::PathAt& path, const FileIdent
     if (const std::optional<FolderFiles::OddEntry> odd = folder.NotAPlainFile(sought))
         return Outcome(IndexRebuildResult::Refused, odd->name,
                        odd->name + " is " + OddityText(odd->kind) + ", not an index file; nothing was written.",
-                       IndexRefusal::NotAFile);
+                       TIndexRefusal::NotAFile);
     const std::optional<std::string> listed = folder.Companion(path.name, kIndexExtension);
     Rebuild rebuild(table, path, folder, listed.value_or(NewIndexName(tableName)));
     return OnOneTable([&] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileIdentity.h"
+#include "platform/Table.h"
 
 #include "os/File.h"
 #include "os/Folder.h"
@@ -14,7 +15,6 @@
 namespace ordwell {
 
 class FolderFiles;
-class TTable;
 
 enum class IndexRebuildResult {
     // The new index lies under the index's name and on the disk; the old
@@ -33,22 +33,9 @@ enum class IndexRebuildResult {
     Contested,
 };
 
-// Why a rebuild was refused.
-enum class IndexRefusal {
-    OutOfOrder,        // the table's records are out of key order, or two share a key
-    OrderUncheckable,  // the order of a key field's values cannot be checked exactly
-    TooLarge,          // a count or block number beyond what an index's words hold
-    Encrypted,         // no index of an encrypted table has been seen
-    Header,            // the table's header lacks what the index is made from
-    RecordCount,       // the table's header miscounts its records, which no index cures
-    UnseenLayout,      // no index of the engine shows how this one would be laid out
-    TableUnreadable,   // the table's chain cannot be read
-    NotAFile,          // a folder, link, FIFO, socket or device has the index's name
-};
-
 struct IndexRebuild {
     IndexRebuildResult result;
-    std::optional<IndexRefusal> refusal;  // when Refused
+    std::optional<TIndexRefusal> refusal;  // why, when Refused
     // The index's name in the table's folder: the one it has, or the one it
     // was to have.
     std::string indexName;

@@ -130,8 +130,8 @@ TEST_P(EngineIndexes, MadeAnewAreTheEnginesOwn)
         EXPECT_TRUE(fromBoth.bytes.empty());
         return;
     }
-    ASSERT_EQ(fromBoth.refusal, TIndexRefusal::None) << fromBoth.why;
-    ASSERT_EQ(fromTable.refusal, TIndexRefusal::None) << fromTable.why;
+    ASSERT_EQ(fromBoth.refusal, std::nullopt) << fromBoth.why;
+    ASSERT_EQ(fromTable.refusal, std::nullopt) << fromTable.why;
     const IndexFile theirs = test::ReadIndexFile(engine);
     ASSERT_EQ(theirs.levels, pair.levels);
     ASSERT_EQ(theirs.blocksInUse, pair.blocksInUse);

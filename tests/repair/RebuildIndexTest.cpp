@@ -94,7 +94,7 @@ TEST_F(RebuildTest, AnIndexInStepIsLeftAlone)
 struct RefusalCase {
     const char* name;
     std::function<void(const std::filesystem::path& folder)> make;
-    IndexRefusal refusal;
+    TIndexRefusal refusal;
     std::string message;  // "<table>" stands for the table's path
 };
 
@@ -143,21 +143,21 @@ INSTANTIATE_TEST_SUITE_P(
                                               db.begin() + RecordAt(1, 2));
                          });
                      },
-                     IndexRefusal::OutOfOrder,
+                     TIndexRefusal::OutOfOrder,
                      "Record 2 of block 1 has a key below the one before it: the records are out of key order, "
                      "which a new index would hide."},
         RefusalCase {"TableCutInItsHeader",
                      [](const std::filesystem::path& folder) {
                          ChangeTable(folder, [](Bytes& db) { db.resize(1000); });
                      },
-                     IndexRefusal::TableUnreadable,
+                     TIndexRefusal::TableUnreadable,
                      "Corrupt table/index header.\nFile: <table>\nHeader size 2048 is beyond the end of the file at "
                      "1000 bytes."},
         RefusalCase {"ChainLoops",
                      [](const std::filesystem::path& folder) {
                          ChangeTable(folder, [](Bytes& db) { paradox::PutU16(db, 2048 + paradox::block_header::kNext, 1); });
                      },
-                     IndexRefusal::TableUnreadable,
+                     TIndexRefusal::TableUnreadable,
                      "Corrupt file - other than header.\nFile: <table>\nBlock 1 links to block 1, which comes "
                      "earlier in the chain: the chain loops."},
         // The last block of the chain, 285, holds 12 records.
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const std::filesystem::path& folder) {
                          ChangeTable(folder, [](Bytes& db) { db.resize(RecordAt(285, 1) + 94); });
                      },
-                     IndexRefusal::TableUnreadable,
+                     TIndexRefusal::TableUnreadable,
                      "Corrupt file - other than header.\nFile: <table>\nBlock 285 needs the file up to byte 585354, "
                      "but the file ends at byte 583780."},
         RefusalCase {"FolderUnderTheIndexsName",
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                          std::filesystem::remove(folder / test::kRebuiltIndex);
                          std::filesystem::create_directory(folder / test::kRebuiltIndex);
                      },
-                     IndexRefusal::NotAFile, "zakazky.PX is a folder, not an index file; nothing was written."}),
+                     TIndexRefusal::NotAFile, "zakazky.PX is a folder, not an index file; nothing was written."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A step that fails leaves the old index as it was and takes away what it

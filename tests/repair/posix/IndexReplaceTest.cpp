@@ -3,6 +3,7 @@
 #include "tests/repair/RebuildTesting.h"
 #include "tests/support/IndexFile.h"
 #include "tests/support/TableBuilder.h"
+#include "tests/support/posix/OtherProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +19,13 @@
 namespace ordwell {
 namespace {
 
+using test::InAnotherProcess;
 using test::Bytes;
 using test::RebuildTest;
 
 void DamageCount(Bytes& px)
 {
     test::PutStoredInteger(px, test::WordsOfEntry(2, 3) + 2, 12, 2);
-}
-
-// Runs the action in another process and waits for it; whether it ended well.
-bool InAnotherProcess(const std::function<bool()>& action)
-{
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(action() ? 0 : 1);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Stopped at a step, the program leaves under the index's name the old index
@@ -213,7 +204,7 @@ TEST_P(OddIndex, IsRefused)
     const IndexRebuild rebuild = Rebuild();
 
     EXPECT_EQ(rebuild.result, IndexRebuildResult::Refused);
-    EXPECT_EQ(rebuild.refusal, IndexRefusal::NotAFile);
+    EXPECT_EQ(rebuild.refusal, TIndexRefusal::NotAFile);
     EXPECT_EQ(rebuild.message, c.message);
     EXPECT_EQ(Files(), before);
     EXPECT_EQ(test::ReadAll(letter), test::Pattern(300));
