@@ -31,7 +31,7 @@ void Injected(std::optional<int>& failure)
     throw win32::SystemError(static_cast<DWORD>(injected));
 }
 
-HANDLE Handle(std::intptr_t handle)
+HANDLE AsHandle(std::intptr_t handle)
 {
     return reinterpret_cast<HANDLE>(handle);
 }
@@ -176,7 +176,7 @@ File File::CreateNew(const PathAt& path, const File&)
         if (handle == INVALID_HANDLE_VALUE)
             throw win32::LastError();
     } else {
-        handle = win32::OpenWithin(Handle(path.FolderHandle()), path.name, kAccess, 0, FILE_NON_DIRECTORY_FILE,
+        handle = win32::OpenWithin(AsHandle(path.FolderHandle()), path.name, kAccess, 0, FILE_NON_DIRECTORY_FILE,
                                    FILE_CREATE);
     }
     BY_HANDLE_FILE_INFORMATION information {};
@@ -195,7 +195,7 @@ File File::CreateNew(const PathAt& path, const File&)
 File File::SecondHandle(std::intptr_t handle)
 {
     HANDLE second = INVALID_HANDLE_VALUE;
-    if (!DuplicateHandle(GetCurrentProcess(), Handle(handle), GetCurrentProcess(), &second, 0, FALSE,
+    if (!DuplicateHandle(GetCurrentProcess(), AsHandle(handle), GetCurrentProcess(), &second, 0, FALSE,
                          DUPLICATE_SAME_ACCESS))
         throw win32::LastError();
     const Admitted known = Known(second);
@@ -212,12 +212,12 @@ File::File(File&& other) noexcept
 File::~File()
 {
     if (handle_ != -1)
-        CloseHandle(Handle(handle_));
+        CloseHandle(AsHandle(handle_));
 }
 
 MountKind File::Mount() const
 {
-    return MountOf(Handle(handle_));
+    return MountOf(AsHandle(handle_));
 }
 
 MountKind MountNow(const PathAt& path)
@@ -233,7 +233,7 @@ MountKind MountNow(const PathAt& path)
         if (handle == INVALID_HANDLE_VALUE)
             throw win32::LastError();
     } else {
-        handle = win32::OpenWithin(Handle(path.FolderHandle()), path.name, FILE_READ_ATTRIBUTES, kShareAll, 0);
+        handle = win32::OpenWithin(AsHandle(path.FolderHandle()), path.name, FILE_READ_ATTRIBUTES, kShareAll, 0);
     }
     const MountKind mount = MountOf(handle);
     CloseHandle(handle);
@@ -259,7 +259,7 @@ std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) con
     while (done < into.size()) {
         OVERLAPPED at = At(offset + done);
         DWORD got = 0;
-        if (!ReadFile(Handle(handle_), into.data() + done, OneCall(into.size() - done), &got, &at)) {
+        if (!ReadFile(AsHandle(handle_), into.data() + done, OneCall(into.size() - done), &got, &at)) {
             if (GetLastError() == ERROR_HANDLE_EOF)
                 break;
             throw win32::LastError();
@@ -276,7 +276,7 @@ std::size_t File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> by
     Injected(writeFailure);
     OVERLAPPED at = At(offset);
     DWORD written = 0;
-    if (!WriteFile(Handle(handle_), bytes.data(), OneCall(bytes.size()), &written, &at))
+    if (!WriteFile(AsHandle(handle_), bytes.data(), OneCall(bytes.size()), &written, &at))
         throw win32::LastError();
     return written;
 }
@@ -284,7 +284,7 @@ std::size_t File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> by
 void File::Sync()
 {
     Injected(syncFailure);
-    if (!FlushFileBuffers(Handle(handle_)))
+    if (!FlushFileBuffers(AsHandle(handle_)))
         throw win32::LastError();
 }
 
@@ -298,11 +298,11 @@ void File::ReplaceName(const PathAt&, const PathAt& to)
     std::vector<std::uint8_t> room(offsetof(FILE_RENAME_INFORMATION, FileName) + (name.size() + 1) * sizeof(wchar_t));
     auto* rename = reinterpret_cast<FILE_RENAME_INFORMATION*>(room.data());
     rename->ReplaceIfExists = TRUE;
-    rename->RootDirectory = to.folder ? Handle(to.FolderHandle()) : nullptr;
+    rename->RootDirectory = to.folder ? AsHandle(to.FolderHandle()) : nullptr;
     rename->FileNameLength = static_cast<ULONG>(name.size() * sizeof(wchar_t));
     std::copy(name.begin(), name.end(), rename->FileName);
     IO_STATUS_BLOCK status {};
-    const NTSTATUS result = NtSetInformationFile(Handle(handle_), &status, rename, static_cast<ULONG>(room.size()),
+    const NTSTATUS result = NtSetInformationFile(AsHandle(handle_), &status, rename, static_cast<ULONG>(room.size()),
                                                  FileRenameInformation);
     if (!NT_SUCCESS(result))
         throw win32::SystemError(RtlNtStatusToDosError(result));
@@ -317,7 +317,7 @@ void File::SyncName(const PathAt&)
 void File::Remove(const PathAt&)
 {
     FILE_DISPOSITION_INFO remove {TRUE};
-    const bool removed = SetFileInformationByHandle(Handle(handle_), FileDispositionInfo, &remove, sizeof remove);
+    const bool removed = SetFileInformationByHandle(AsHandle(handle_), FileDispositionInfo, &remove, sizeof remove);
     const DWORD error = GetLastError();
     Close();
     if (!removed)
@@ -326,7 +326,7 @@ void File::Remove(const PathAt&)
 
 void File::Close()
 {
-    const HANDLE handle = Handle(handle_);
+    const HANDLE handle = AsHandle(handle_);
     handle_ = -1;
     // Never repeated: the handle is gone whatever CloseHandle says.
     const bool closed = CloseHandle(handle);
