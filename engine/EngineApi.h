@@ -183,8 +183,9 @@ typedef struct OwEngineApi {
     uint32_t (*errorLineCount)(const OwSession* session);
     const char* (*errorLine)(const OwSession* session, uint32_t index);
 
-    /* Rebuilding a primary index (see OW_NO_FILE). Opens as openTable does, reading the table through the file held open
-     * as this handle; the path is what messages call it. */
+    /* Rebuilding a primary index (see OW_NO_FILE). Opens as openTable does,
+     * reading the table through the file held open as this handle; the path
+     * is what messages call it. */
     OwResult (*openHeldTable)(OwSession* session, intptr_t file, const char* path, OwCursor** cursor);
     /* checkIndex for the index held open as this handle. */
     OwResult (*checkHeldIndex)(OwCursor* cursor, intptr_t index, OwIndexCheck* check);

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
 #include <span>
 
 namespace ordwell::engine {
@@ -59,8 +58,9 @@ std::variant<Levels, IndexBuild> Grow(const Chain& chain, std::size_t perBlock)
         std::vector<Entry> above;
         for (std::size_t first = 0; first < below.size(); first += perBlock) {
             const auto group = std::span(below).subspan(first, std::min(perBlock, below.size() - first));
-            const std::uint32_t records = std::accumulate(group.begin(), group.end(), std::uint32_t {0},
-                                                          [](std::uint32_t sum, const Entry& e) { return sum + e.records; });
+            std::uint32_t records = 0;
+            for (const Entry& entry : group)
+                records += entry.records;
             above.push_back({group.front().firstLeaf, 0, records});
         }
         levels.push_back(std::move(above));

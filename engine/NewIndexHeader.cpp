@@ -131,7 +131,8 @@ std::vector<ByteRange> NotDecidedByTheTable(const Decided& decided)
 
 bool Within(std::size_t at, std::span<const ByteRange> ranges)
 {
-    return std::ranges::any_of(ranges, [at](const ByteRange& range) { return at >= range.at && at - range.at < range.size; });
+    return std::ranges::any_of(ranges,
+                               [at](const ByteRange& range) { return at >= range.at && at - range.at < range.size; });
 }
 
 // The old index's header when it is intact: its block size one a Paradox

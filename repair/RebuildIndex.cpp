@@ -212,6 +212,9 @@ public:
         TIndexBuild build;
         try {
             opened.emplace(table_, path_, *held_);
+            if (table_.HeaderInfo().keyFieldCount == 0)
+                return Outcome(IndexRebuildResult::Refused, indexName_,
+                               "The table has no key fields, so it has no primary index.", TIndexRefusal::Header);
             // First, so that the table is read once: the check of the old
             // index goes over the chain that the build walked.
             build = table_.BuildPrimaryIndex(oldIndex_ ? &*oldIndex_ : nullptr);

@@ -71,7 +71,8 @@ void ExpectEnginesBytes(const Bytes& engine, const IndexFile& theirs, const Byte
         const bool freeBlockField = (at >= kBlocksInFile && at < kBlocksInFile + 2)
                                     || (at >= kBlocksInFileAgain && at < kBlocksInFileAgain + 2)
                                     || (at >= kFirstFree && at < kFirstFree + 2);
-        if ((pair.freeBlocks > 0 && freeBlockField) || (pair.placement == Placement::Appended && at >= kRoot && at < kRoot + 2))
+        const bool rootField = at >= kRoot && at < kRoot + 2;
+        if ((pair.freeBlocks > 0 && freeBlockField) || (pair.placement == Placement::Appended && rootField))
             continue;
         ASSERT_EQ(ours[at], engine[at]) << "header byte " << at;
     }
@@ -99,8 +100,9 @@ void ExpectEnginesBytes(const Bytes& engine, const IndexFile& theirs, const Byte
                 // Where the engine numbered its blocks otherwise, the links
                 // and the index blocks that entries name differ; the tree
                 // says where they lead.
-                const bool numbered = b < 4 || (b >= 6 && depth + 1 < myBlocks.size() && (b - 6) % mine.entrySize >= keySize
-                                                && (b - 6) % mine.entrySize < keySize + 2);
+                const std::size_t inEntry = (b - 6) % mine.entrySize;
+                const bool upper = depth + 1 < myBlocks.size();
+                const bool numbered = b < 4 || (b >= 6 && upper && inEntry >= keySize && inEntry < keySize + 2);
                 if (pair.placement == Placement::Appended && numbered)
                     continue;
                 ASSERT_EQ(ours[mineAt + b], engine[theirsAt + b]) << "block " << block << " byte " << b;

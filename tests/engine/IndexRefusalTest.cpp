@@ -155,7 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
                      TIndexRefusal::Header,
                      "The table's name in its header, \"built\", has no extension to make the index's name from."},
         RefusalCase {"RecordCountStale",
-                     [] { return Changed(KeyedOn({{1, 2, 3}}), [](Bytes& b) { paradox::PutU32(b, fixed::kRecordCount, 4); }); },
+                     [] {
+                         return Changed(KeyedOn({{1, 2, 3}}),
+                                        [](Bytes& b) { paradox::PutU32(b, fixed::kRecordCount, 4); });
+                     },
                      TIndexRefusal::RecordCount,
                      "The table's header counts 4 records, but its blocks hold 3: the table itself is out of step, "
                      "which a new index would not cure."},

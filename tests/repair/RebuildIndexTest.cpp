@@ -78,6 +78,19 @@ INSTANTIATE_TEST_SUITE_P(
         RebuildCase {"Missing", [](Bytes& px) { px.clear(); }, Holds::EnginesTree, "zakazky.px", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A table named by its path, its folder not held open, has its index made
+// beside it all the same.
+TEST_F(RebuildTest, TheTableNamedByItsPathAlone)
+{
+    ChangeIndex([](Bytes& px) { test::PutStoredInteger(px, test::WordsOfEntry(2, 3) + 2, 12, 2); });
+    const test::Snapshot before = Files();
+
+    const IndexRebuild rebuild = Rebuild(false);
+
+    EXPECT_EQ(rebuild.result, IndexRebuildResult::Rebuilt) << rebuild.message;
+    EXPECT_EQ(Files(), test::Rebuilt(before, EnginesIndex()));
+}
+
 TEST_F(RebuildTest, AnIndexInStepIsLeftAlone)
 {
     const test::Snapshot before = Files();
@@ -155,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "1000 bytes."},
         RefusalCase {"ChainLoops",
                      [](const std::filesystem::path& folder) {
-                         ChangeTable(folder, [](Bytes& db) { paradox::PutU16(db, 2048 + paradox::block_header::kNext, 1); });
+                         ChangeTable(folder, [](Bytes& db) { paradox::PutU16(db, RecordAt(1, 1) - 6, 1); });
                      },
                      TIndexRefusal::TableUnreadable,
                      "Corrupt file - other than header.\nFile: <table>\nBlock 1 links to block 1, which comes "
@@ -168,6 +181,14 @@ INSTANTIATE_TEST_SUITE_P(
                      TIndexRefusal::TableUnreadable,
                      "Corrupt file - other than header.\nFile: <table>\nBlock 285 needs the file up to byte 585354, "
                      "but the file ends at byte 583780."},
+        RefusalCase {"TableWithoutKey",
+                     [](const std::filesystem::path& folder) {
+                         ChangeTable(folder, [](Bytes& db) {
+                             db[paradox::fixed_header::kFileType] = paradox::kUnkeyedTable;
+                             paradox::PutU16(db, paradox::fixed_header::kKeyFieldCount, 0);
+                         });
+                     },
+                     TIndexRefusal::Header, "The table has no key fields, so it has no primary index."},
         RefusalCase {"FolderUnderTheIndexsName",
                      [](const std::filesystem::path& folder) {
                          std::filesystem::remove(folder / test::kRebuiltIndex);
@@ -182,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct StepCase {
     const char* name;
     IndexStep step;
-    std::function<void()> fault;
+    std::function<void(const std::filesystem::path& folder)> fault;
     IndexRebuildResult result;
     std::string message;
 };
@@ -199,7 +220,7 @@ TEST_P(FailingStep, LeavesTheOldIndexOrSaysSo)
     SetIndexStepHook([&](IndexStep step, const std::string& path) {
         EXPECT_EQ(path, Index());
         if (step == c.step)
-            c.fault();
+            c.fault(dir_.Path());
     });
 
     const IndexRebuild rebuild = Rebuild();
@@ -216,29 +237,37 @@ TEST_P(FailingStep, LeavesTheOldIndexOrSaysSo)
 }
 
 const std::string kDiskFull = test::SystemText(test::SystemRefusal::DiskFull);
+const int kDiskFullCode = test::SystemCode(test::SystemRefusal::DiskFull);
 
 INSTANTIATE_TEST_SUITE_P(
     IndexRebuild, FailingStep,
     testing::Values(
+        // Another file, of the same bytes, put in the examined table's place.
+        StepCase {"TableReplaced", IndexStep::BeforeHold,
+                  [](const std::filesystem::path& folder) {
+                      std::filesystem::copy_file(folder / test::kRebuiltTable, folder / "zakazky.tmp");
+                      std::filesystem::rename(folder / "zakazky.tmp", folder / test::kRebuiltTable);
+                  },
+                  IndexRebuildResult::Failed, kNameLeadsElsewhere},
         StepCase {"NewIndexNotWritten", IndexStep::Held,
-                  [] { os::faults::FailNextWrite(test::SystemCode(test::SystemRefusal::DiskFull)); },
+                  [](const std::filesystem::path&) { os::faults::FailNextWrite(kDiskFullCode); },
                   IndexRebuildResult::Failed, kDiskFull},
         StepCase {"NewIndexNotStored", IndexStep::Held,
-                  [] { os::faults::FailNextSync(test::SystemCode(test::SystemRefusal::DiskFull)); },
+                  [](const std::filesystem::path&) { os::faults::FailNextSync(kDiskFullCode); },
                   IndexRebuildResult::Failed, kDiskFull},
         StepCase {"OldIndexNotCopied", IndexStep::Checked,
-                  [] { os::faults::FailNextWrite(test::SystemCode(test::SystemRefusal::DiskFull)); },
+                  [](const std::filesystem::path&) { os::faults::FailNextWrite(kDiskFullCode); },
                   IndexRebuildResult::Failed, kDiskFull},
         StepCase {"NotRenamed", IndexStep::Replacing,
-                  [] { os::faults::FailNextRename(test::SystemCode(test::SystemRefusal::DiskFull)); },
+                  [](const std::filesystem::path&) { os::faults::FailNextRename(kDiskFullCode); },
                   IndexRebuildResult::Failed, kDiskFull},
         StepCase {"NameNotStored", IndexStep::Replacing,
-                  [] { os::faults::FailNextSync(test::SystemCode(test::SystemRefusal::DiskFull)); },
+                  [](const std::filesystem::path&) { os::faults::FailNextSync(kDiskFullCode); },
                   IndexRebuildResult::Contested,
                   "The new index is in place, but the system could not say that it is stored on the disk: "
                       + kDiskFull + "."},
         StepCase {"NotClosed", IndexStep::Replaced,
-                  [] { os::faults::FailNextClose(test::SystemCode(test::SystemRefusal::DiskFull)); },
+                  [](const std::filesystem::path&) { os::faults::FailNextClose(kDiskFullCode); },
                   IndexRebuildResult::Contested,
                   "The new index is in place, but the system could not say that it is stored on the disk: "
                       + kDiskFull + "."}),

@@ -38,10 +38,11 @@ void RebuildTest::ChangeIndex(const std::function<void(Bytes&)>& change)
         WriteAll(Index(), index);
 }
 
-IndexRebuild RebuildTest::Rebuild()
+IndexRebuild RebuildTest::Rebuild(bool inHeldFolder)
 {
-    const auto folder = std::make_shared<const os::Folder>(PathText(dir_.Path()));
-    const os::PathAt table(folder, kRebuiltTable, Table());
+    const os::PathAt table = inHeldFolder ? os::PathAt(std::make_shared<const os::Folder>(PathText(dir_.Path())),
+                                                       kRebuiltTable, Table())
+                                          : os::PathAt(Table());
     const FolderFiles files(table);
     const FileIdentity examined = TFileStream(table, fmOpenRead | fmShareDenyNone).Identity();
     TTable opened(session_);

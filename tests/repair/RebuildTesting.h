@@ -36,9 +36,9 @@ protected:
     const Bytes& EnginesIndex() const { return enginesIndex_; }
     // Changes the index, or with an empty result takes it away.
     void ChangeIndex(const std::function<void(Bytes&)>& change);
-    // Rebuilds the table's index in the folder held open, the table as it is
-    // now taken for the one examined.
-    IndexRebuild Rebuild();
+    // Rebuilds the table's index in the folder held open, or by the table's
+    // path alone, the table as it is now taken for the one examined.
+    IndexRebuild Rebuild(bool inHeldFolder = true);
     // The folder as it is now.
     Snapshot Files() const { return TakeSnapshot(dir_.Path()); }
 
