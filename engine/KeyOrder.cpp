@@ -163,18 +163,17 @@ ChainKeys WalkChainKeys(const DataBlocks& blocks, const TableHeader& header, Cha
     KeysInOrder keys(header, static_cast<std::size_t>(blocks.Count()));
     struct Disordered {};
     try {
-        FollowChain(blocks, header, [&](std::uint16_t block) { return ReadLinks(blocks, block); },
-                    [&](const BlockRecords& place) {
-                        // The records lie in the window that the block's header was read with.
-                        const std::span<const std::uint8_t> records =
-                            blocks.View(place.block, place.offset, place.count * header.recordSize, room);
-                        if (!keys.Take(place, records))
-                            throw Disordered {};
-                        if (chain.blocks.size() < kept)
-                            chain.firstKeys.insert(chain.firstKeys.end(), records.begin(),
-                                                   records.begin() + static_cast<std::ptrdiff_t>(keyBytes));
-                        chain.blocks.push_back(place);
-                    });
+        ForEachBlockWithRecords(blocks, header, [&](const BlockRecords& place) {
+            // The records lie in the window that the block's header was read with.
+            const std::span<const std::uint8_t> records =
+                blocks.View(place.block, place.offset, place.count * header.recordSize, room);
+            if (!keys.Take(place, records))
+                throw Disordered {};
+            if (chain.blocks.size() < kept)
+                chain.firstKeys.insert(chain.firstKeys.end(), records.begin(),
+                                       records.begin() + static_cast<std::ptrdiff_t>(keyBytes));
+            chain.blocks.push_back(place);
+        });
     } catch (const Disordered&) {
         // The walk stops at the first record out of order.
     }

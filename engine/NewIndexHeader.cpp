@@ -165,22 +165,23 @@ std::optional<std::vector<std::uint8_t>> IntactHeader(const TableFile& oldIndex,
 // rules that the engine's own indexes support, each with what supports it.
 void SetByRules(std::span<std::uint8_t> bytes, const TableHeader& table)
 {
-    // 1 KiB in every index of version 3 seen; 2 KiB in most of the others
-    // (some hold 4 KiB, with nothing in their tables to tell them apart).
+    // 1 KiB in every index of version 3 seen; 2 KiB in 28 of the other 30
+    // (two hold 4 KiB, with nothing in their tables to tell them apart).
     bytes[fixed::kBlockSizeCode] = table.version < kFirstFullIndexHeaderVersion ? 1 : 2;
     // The table's change count and one more, as in 24 of the 33 pairs seen.
     PutU16(bytes, fixed::kChangeCount, static_cast<std::uint16_t>(ReadU16(table.bytes, fixed::kChangeCount) + 1));
     // The table's first change counter, as in 15 of the 33 pairs seen, among
     // them all 9 where the rule above does not hold.
     bytes[index::kTableChangeCount] = table.bytes[fixed::kChangeCounters];
-    // The second counter is 0 in every index seen, and so stays.
+    // The second counter stays 0, as in 29 of the 33 indexes seen (the other
+    // 4 hold 1).
     // Pointers into the memory of a program long gone: the one 0, the other
     // one key descriptor per key field past it, as the two stand in every
     // index seen; the pointer before the name 0.
     PutU32(bytes, index::kMemoryPointer, static_cast<std::uint32_t>(table.keyFieldCount * kFieldDescriptorSize));
-    // 1: the lowest count seen, held by 7 of the 33 indexes.
+    // 1: the lowest count seen, held by 6 of the 33 indexes.
     PutU32(bytes, index::kModificationCount, 1);
-    // The slot past the name holds zeros, as in most indexes seen.
+    // The slot past the name holds zeros, as in 31 of the 33 indexes seen.
 }
 
 }  // namespace
