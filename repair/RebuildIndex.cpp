@@ -84,7 +84,13 @@ public:
         : stream_(std::move(stream)), path_(std::move(path)), name_(std::move(name))
     {
     }
-    Scratch(Scratch&&) = default;
+    // The file goes with the stream: nothing is taken away for the one moved from.
+    Scratch(Scratch&& other) noexcept
+        : stream_(std::move(other.stream_)), path_(std::move(other.path_)), name_(std::move(other.name_)),
+          kept_(other.kept_)
+    {
+        other.stream_.reset();
+    }
     ~Scratch()
     {
         if (!kept_ && stream_) {
@@ -284,7 +290,6 @@ private:
                 return done;
             }
             fresh.Stream().Close();
-            held_->Close();
         } catch (const EWriteError& error) {
             done.result = IndexRebuildResult::Contested;
             done.message = "The new index is in place, but the system could not say that it is stored on the disk: "
