@@ -1,5 +1,6 @@
 #include "bench/Cases.h"
 
+#include "bench/IndexWork.h"
 #include "bench/MinimalReader.h"
 #include "bench/PhysicalLimit.h"
 #include "bench/ProcessStats.h"
@@ -282,6 +283,15 @@ const std::vector<Case>& Cases()
         HighestCase("highest_chain_cold", "highest, chain order, cold", Layout::ChainOrder, true),
         HighestCase("highest_scattered_warm", "highest, scattered, warm", Layout::Scattered, false),
         HighestCase("highest_scattered_cold", "highest, scattered, cold", Layout::Scattered, true),
+        // The rebuild, the check of the same table beside it.
+        {"rebuild_index",
+         "rebuild of ZIPCODES.PX vs its check",
+         1,
+         1,
+         [] { return RebuildLargestIndex(); },
+         [] { return CheckLargestIndex(); },
+         {},
+         [] { DamageLargestIndexAgain(); }},
         // The machine is crowded only from here on: benchmarks run in this order.
         RepairCase("repair", "repair, lease", false, true, kStaleTables),
         RepairCase("repair_proc", "repair, /proc look", false, false, kStaleTables),

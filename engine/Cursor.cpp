@@ -3,6 +3,7 @@
 #include "engine/ChainHighest.h"
 #include "engine/DataBlocks.h"
 #include "engine/Failure.h"
+#include "engine/KeyOrder.h"
 #include "engine/Passwords.h"
 #include "engine/RecordValues.h"
 
@@ -16,6 +17,30 @@ void Cursor::Open(std::intptr_t folder, const std::string& name, const Passwords
     Close();
     try {
         file_.Open(folder, name);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Admit(passwords);
+    folder_ = folder;
+}
+
+void Cursor::OpenHeld(std::intptr_t file, const Passwords& passwords)
+{
+    Close();
+    try {
+        file_.OpenHeld(file);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Admit(passwords);
+    folder_ = os::kCurrentFolder;
+}
+
+void Cursor::Admit(const Passwords& passwords)
+{
+    try {
         ReadTableHeader(file_, header_);
         if (header_.passwordKey != 0 && !passwords.Admit(header_.passwordKey))
             throw Failure(OW_ERR_NO_TABLE_RIGHTS);
@@ -23,7 +48,6 @@ void Cursor::Open(std::intptr_t folder, const std::string& name, const Passwords
         Close();
         throw;
     }
-    folder_ = folder;
 }
 
 void Cursor::Close() noexcept
@@ -60,6 +84,33 @@ void Cursor::MoveToLast()
 IndexFindings Cursor::CheckIndex(const char* indexName)
 {
     return CheckPrimaryIndex(file_, header_, WalkedChain(KeyBytes(header_)), folder_, indexName);
+}
+
+IndexFindings Cursor::CheckHeldIndex(std::intptr_t index)
+{
+    TableFile indexFile;
+    indexFile.OpenHeld(index);
+    return CheckOpenIndex(file_, header_, WalkedChain(KeyBytes(header_)), indexFile);
+}
+
+IndexBuild Cursor::BuildIndex(std::intptr_t oldIndex)
+{
+    std::optional<TableFile> old;
+    if (oldIndex != OW_NO_FILE)
+        old.emplace().OpenHeld(oldIndex);
+    // Where the chain is still to be walked, its keys are read in the same
+    // walk: each block once.
+    const auto walk = [&](ChainKeys& keys) -> const Chain& {
+        const DataBlocks blocks(file_, header_);
+        if (walked_) {
+            keys = ReadChainKeys(blocks, header_, chain_, blockRecords_);
+        } else {
+            keys = WalkChainKeys(blocks, header_, chain_, blockRecords_);
+            walked_ = !keys.disorder;
+        }
+        return chain_;
+    };
+    return BuildPrimaryIndex(header_, walk, old ? &*old : nullptr);
 }
 
 const FieldLayout& Cursor::Field(std::size_t index) const

@@ -77,7 +77,32 @@ typedef struct OwIndexCheck {
 } OwIndexCheck;
 
 /* Raised whenever the table below changes incompatibly. */
-#define ORDWELL_ENGINE_ABI 8u
+#define ORDWELL_ENGINE_ABI 9u
+
+/* Rebuilding a keyed table's primary index. A file is passed as the handle
+ * the caller holds it open by (a descriptor on POSIX, a HANDLE on Windows):
+ * the engine reads through a handle of its own on the same file, taking no
+ * lock or lease of its own and leaving the caller's as they are, so that the
+ * caller may hold the files exclusively meanwhile. */
+#define OW_NO_FILE ((intptr_t)-1)
+
+/* What buildIndex did: built, or why a new index would be a guess. */
+enum OwIndexRebuild {
+    OW_REBUILD_BUILT,
+    OW_REBUILD_OUT_OF_ORDER,      /* the chain's records are not in key order, or two share a key */
+    OW_REBUILD_ORDER_UNCHECKABLE, /* the order of a key field's values cannot be checked exactly */
+    OW_REBUILD_TOO_LARGE,         /* a count, or the number of blocks, beyond what the index's words hold */
+    OW_REBUILD_ENCRYPTED,         /* no index of an encrypted table has been seen */
+    OW_REBUILD_HEADER,            /* the table's header lacks what the index is made from */
+    OW_REBUILD_RECORD_COUNT,      /* the table's header miscounts its records, which no index cures */
+    OW_REBUILD_UNSEEN_LAYOUT      /* no index of the engine shows how this one would be laid out */
+};
+
+typedef struct OwIndexBuild {
+    uint8_t outcome;      /* enum OwIndexRebuild */
+    const uint8_t* bytes; /* the whole new index when built; valid until the next call on the cursor */
+    uint64_t length;
+} OwIndexBuild;
 
 /* The sizes of the function table and of every struct that crosses the
  * interface, as the library was built: a change that makes one larger or
@@ -89,10 +114,11 @@ typedef struct OwInterfaceSizes {
     uint32_t fieldDesc;
     uint32_t tableInfo;
     uint32_t indexCheck;
+    uint32_t indexBuild;
 } OwInterfaceSizes;
 
 #define OW_INTERFACE_SIZES \
-    { sizeof(OwEngineApi), sizeof(OwFieldDesc), sizeof(OwTableInfo), sizeof(OwIndexCheck) }
+    { sizeof(OwEngineApi), sizeof(OwFieldDesc), sizeof(OwTableInfo), sizeof(OwIndexCheck), sizeof(OwIndexBuild) }
 
 typedef struct OwEngineApi {
     /* The version opens the table in every version and is compared first;
@@ -148,6 +174,23 @@ typedef struct OwEngineApi {
      * description first, then context lines. Valid until the next call. */
     uint32_t (*errorLineCount)(const OwSession* session);
     const char* (*errorLine)(const OwSession* session, uint32_t index);
+
+    /* Rebuilding a primary index (see OW_NO_FILE). Opens as openTable does,
+     * reading the table through the file held open as this handle; the path
+     * is what messages call it. */
+    OwResult (*openHeldTable)(OwSession* session, intptr_t file, const char* path, OwCursor** cursor);
+    /* checkIndex for the index held open as this handle. */
+    OwResult (*checkHeldIndex)(OwCursor* cursor, intptr_t index, OwIndexCheck* check);
+    /* A new primary index for the open keyed table, made from its chain as
+     * the engine makes one, or why that would be a guess; every record's key
+     * is read. The bytes of the old index's header (the index held open as
+     * this handle, or OW_NO_FILE) that no field of the table decides are
+     * kept when that header is intact. Fails only when the table has no key
+     * fields or its chain cannot be read. */
+    OwResult (*buildIndex)(OwCursor* cursor, intptr_t oldIndex, OwIndexBuild* build);
+    /* Why the cursor's last buildIndex refused, in a sentence; NULL when it
+     * built. Valid until the next call on the cursor. */
+    const char* (*indexRefusal)(const OwCursor* cursor);
 } OwEngineApi;
 
 #define ORDWELL_ENGINE_ENTRY "OrdwellEngineEntry"

@@ -2,6 +2,7 @@
 
 #include "engine/Cursor.h"
 #include "engine/Failure.h"
+#include "engine/FunctionRef.h"
 #include "engine/Passwords.h"
 #include "os/Paths.h"
 
@@ -21,6 +22,7 @@ struct OwCursor {
     std::string name;
     ordwell::engine::Cursor cursor;
     std::vector<std::string> indexProblems;  // of the last checkIndex
+    ordwell::engine::IndexBuild built;        // of the last buildIndex
 };
 
 struct OwSession {
@@ -109,8 +111,10 @@ OwResult AddPassword(OwSession* session, const char* password, std::uint32_t len
     });
 }
 
-OwResult OpenTable(OwSession* session, std::intptr_t folder, const char* name, const char* path,
-                   OwCursor** cursor) noexcept
+// Opens a cursor in the room of the one closed last, as `open` opens its
+// table.
+OwResult OpenCursor(OwSession* session, const char* name, const char* path, OwCursor** cursor,
+                    FunctionRef<void(OwCursor&)> open) noexcept
 {
     if (!session || !name || !path || !cursor)
         return OW_ERR_INVALID_PARAMETER;
@@ -121,7 +125,7 @@ OwResult OpenTable(OwSession* session, std::intptr_t folder, const char* name, c
         opened->path = path;
         opened->name = name;
         try {
-            opened->cursor.Open(folder, opened->name, session->passwords);
+            open(*opened);
         } catch (...) {
             session->closed = std::move(opened);
             throw;
@@ -130,12 +134,27 @@ OwResult OpenTable(OwSession* session, std::intptr_t folder, const char* name, c
     });
 }
 
+OwResult OpenTable(OwSession* session, std::intptr_t folder, const char* name, const char* path,
+                   OwCursor** cursor) noexcept
+{
+    return OpenCursor(session, name, path, cursor, [&](OwCursor& opened) {
+        opened.cursor.Open(folder, opened.name, session->passwords);
+    });
+}
+
+OwResult OpenHeldTable(OwSession* session, std::intptr_t file, const char* path, OwCursor** cursor) noexcept
+{
+    return OpenCursor(session, path, path, cursor,
+                      [&](OwCursor& opened) { opened.cursor.OpenHeld(file, session->passwords); });
+}
+
 void CloseTable(OwCursor* cursor) noexcept
 {
     if (!cursor)
         return;
     cursor->cursor.Close();
     cursor->indexProblems.clear();
+    cursor->built = {};
     cursor->session.closed.reset(cursor);
 }
 
@@ -212,16 +231,46 @@ OwResult HeaderBytes(OwCursor* cursor, const std::uint8_t** bytes, std::uint32_t
     });
 }
 
-OwResult CheckIndex(OwCursor* cursor, const char* indexName, OwIndexCheck* check) noexcept
+// Runs a check of the table's index and keeps its problems.
+OwResult IndexChecked(OwCursor* cursor, OwIndexCheck* check, FunctionRef<IndexFindings()> findingsOf) noexcept
 {
     if (!check)
         return OW_ERR_INVALID_PARAMETER;
     return ResultOnTable(cursor, [&] {
         cursor->indexProblems.clear();
-        IndexFindings findings = cursor->cursor.CheckIndex(indexName);
+        IndexFindings findings = findingsOf();
         cursor->indexProblems = std::move(findings.problems);
         *check = {static_cast<std::uint8_t>(findings.verdict), findings.problemCount};
     });
+}
+
+OwResult CheckIndex(OwCursor* cursor, const char* indexName, OwIndexCheck* check) noexcept
+{
+    return IndexChecked(cursor, check, [&] { return cursor->cursor.CheckIndex(indexName); });
+}
+
+OwResult CheckHeldIndex(OwCursor* cursor, std::intptr_t index, OwIndexCheck* check) noexcept
+{
+    return IndexChecked(cursor, check, [&] { return cursor->cursor.CheckHeldIndex(index); });
+}
+
+OwResult BuildIndex(OwCursor* cursor, std::intptr_t oldIndex, OwIndexBuild* build) noexcept
+{
+    if (!build)
+        return OW_ERR_INVALID_PARAMETER;
+    return ResultOnTable(cursor, [&] {
+        cursor->built = {};
+        cursor->built = cursor->cursor.BuildIndex(oldIndex);
+        const IndexBuild& built = cursor->built;
+        *build = {static_cast<std::uint8_t>(built.outcome), built.bytes.data(), built.bytes.size()};
+    });
+}
+
+const char* IndexRefusal(const OwCursor* cursor) noexcept
+{
+    if (!cursor || cursor->built.outcome == OW_REBUILD_BUILT)
+        return nullptr;
+    return cursor->built.why.c_str();
 }
 
 const char* IndexProblem(const OwCursor* cursor, std::uint32_t index) noexcept
@@ -244,10 +293,10 @@ const char* ErrorLine(const OwSession* session, std::uint32_t index) noexcept
 }
 
 constexpr OwEngineApi kApi = {
-    ORDWELL_ENGINE_ABI, OW_INTERFACE_SIZES, StartSession,  EndSession,     AddPassword,   OpenTable,
-    CloseTable,         FieldCount,         DescribeFields, MoveToLast,    ReadInteger,   DescribeTable,
-    FieldName,          HighestInteger,     HeaderBytes,    CheckIndex,    IndexProblem,  ErrorLineCount,
-    ErrorLine,
+    ORDWELL_ENGINE_ABI, OW_INTERFACE_SIZES, StartSession,   EndSession,     AddPassword,   OpenTable,
+    CloseTable,         FieldCount,         DescribeFields, MoveToLast,     ReadInteger,   DescribeTable,
+    FieldName,          HighestInteger,     HeaderBytes,    CheckIndex,     IndexProblem,  ErrorLineCount,
+    ErrorLine,          OpenHeldTable,      CheckHeldIndex, BuildIndex,     IndexRefusal,
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/DataBlocks.h"
 #include "engine/Failure.h"
+#include "engine/KeyOrder.h"
 #include "engine/RecordValues.h"
 #include "engine/TableFile.h"
 #include "engine/TableHeader.h"
@@ -201,23 +202,6 @@ bool DescribesTheKey(const IndexHeader& index, const TableHeader& table, Problem
     return same;
 }
 
-// Types whose stored bytes sort as their values do, so that their order can
-// be checked without the language driver's collation.
-bool SortsByBytes(FieldCode code)
-{
-    switch (code) {
-    case FieldCode::Short:
-    case FieldCode::Long:
-    case FieldCode::AutoInc:
-    case FieldCode::Number:
-    case FieldCode::Money:
-    case FieldCode::Date:
-    case FieldCode::Time:
-    case FieldCode::Timestamp: return true;
-    default: return false;
-    }
-}
-
 // The walk from the root down. Each index block is read once, in one piece;
 // a block named twice is a loop, not a second visit.
 class TreeWalk {
@@ -411,30 +395,15 @@ private:
     std::vector<std::uint8_t> firstKey_;  // read when the walk over the chain did not keep it
 };
 
-}  // namespace
-
-IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& header, const Chain& chain,
-                                std::intptr_t folder, const char* indexName)
+// Holds the index, when it could be opened, against the table; `verdict`
+// says what else was found of it.
+IndexFindings Check(const TableFile& table, const TableHeader& header, const Chain& chain, const TableFile* index,
+                    Problems& problems, std::optional<OwIndexVerdict> verdict)
 {
     if (header.keyFieldCount == 0)
         throw Failure(OW_ERR_INVALID_PARAMETER, "The table has no key fields, so it has no primary index.");
     const DataBlocks tableBlocks(table, header);
     const ChainPlaces places = PlacesOf(chain, tableBlocks.Count());
-
-    Problems problems;
-    std::optional<OwIndexVerdict> verdict;
-    std::optional<TableFile> index;
-    if (indexName) {
-        try {
-            index.emplace(folder, indexName);
-        } catch (const Failure& failure) {
-            // Listed a moment ago, perhaps, but gone now.
-            if (failure.Code() != OW_ERR_NO_SUCH_TABLE) {
-                problems.Add("the .PX cannot be opened: " + ProblemWords(failure));
-                verdict = OW_INDEX_UNREADABLE;
-            }
-        }
-    }
     if (index) {
         try {
             const IndexHeader indexHeader = ReadIndexHeader(*index);
@@ -454,6 +423,35 @@ IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& heade
         problems.Add("header counts " + Counted(header.recordCount, "record", "records") + "; the blocks hold "
                      + std::to_string(places.records));
     return std::move(problems).Done(verdict);
+}
+
+}  // namespace
+
+IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& header, const Chain& chain,
+                                std::intptr_t folder, const char* indexName)
+{
+    Problems problems;
+    std::optional<OwIndexVerdict> verdict;
+    std::optional<TableFile> index;
+    if (indexName && header.keyFieldCount > 0) {
+        try {
+            index.emplace(folder, indexName);
+        } catch (const Failure& failure) {
+            // Listed a moment ago, perhaps, but gone now.
+            if (failure.Code() != OW_ERR_NO_SUCH_TABLE) {
+                problems.Add("the .PX cannot be opened: " + ProblemWords(failure));
+                verdict = OW_INDEX_UNREADABLE;
+            }
+        }
+    }
+    return Check(table, header, chain, index ? &*index : nullptr, problems, verdict);
+}
+
+IndexFindings CheckOpenIndex(const TableFile& table, const TableHeader& header, const Chain& chain,
+                             const TableFile& index)
+{
+    Problems problems;
+    return Check(table, header, chain, &index, problems, std::nullopt);
 }
 
 }  // namespace ordwell::engine

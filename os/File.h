@@ -50,6 +50,21 @@ public:
     File& operator=(File&&) = delete;
     File(const File&) = delete;
 
+    // A file made anew under a name that nothing in the folder has, never
+    // through a link, for reading and writing; held as an Exclusive open
+    // holds a file, though without a lease: nobody but this program knows
+    // of it yet. It is given the owner, group and permissions of `like` on
+    // POSIX, as a file put in like's place must keep its users; on Windows
+    // it takes what the folder gives every new file. Throws os::Error,
+    // ErrorKind::Exists when the name is taken; nothing is left behind.
+    static File CreateNew(const PathAt& path, const File& like);
+    // A second handle on the file this program holds open as `handle`, for
+    // reading: it takes no lock and no lease of its own, and closing it
+    // lets go of nothing that the first one holds. Throws os::Error.
+    static File SecondHandle(std::intptr_t handle);
+
+    // The system's handle, for SecondHandle.
+    std::intptr_t Handle() const { return handle_; }
     FileIdentity Identity() const { return identity_; }
     // The length when it was opened, as the system said while admitting it.
     std::uint64_t LengthAtOpen() const { return lengthAtOpen_; }
@@ -74,8 +89,24 @@ public:
     // close that the data could not be stored, as network file systems do; the
     // file is closed either way.
     void Close();
+    // Gives this file, which lies at `from`, the name `to` in the same folder
+    // in one step, in place of whatever had that name: on Windows through
+    // this handle (made by CreateNew). Throws os::Error, both names as they
+    // were.
+    void ReplaceName(const PathAt& from, const PathAt& to);
+    // Waits until the file's name `path` is stored on the device: on POSIX
+    // the folder that holds it synced, on Windows the file written through.
+    void SyncName(const PathAt& path);
+    // Takes this file's name `path` away and closes it; on Windows through
+    // this handle (made by CreateNew). Throws os::Error; closed either way.
+    void Remove(const PathAt& path);
 
 private:
+    File(std::intptr_t handle, Sharing sharing, FileIdentity identity, std::uint64_t length)
+        : handle_(handle), sharing_(sharing), identity_(identity), lengthAtOpen_(length)
+    {
+    }
+
     // The system's handle: a descriptor on POSIX, a HANDLE on Windows; -1 when
     // closed.
     std::intptr_t handle_ = -1;
@@ -96,6 +127,11 @@ void FailNextClose(std::optional<int> code);
 // The same for what a full disk does: the next WriteAt writes nothing and
 // reports this system error code.
 void FailNextWrite(std::optional<int> code);
+// The same for a failing device: the next Sync or SyncName reports this
+// system error code.
+void FailNextSync(std::optional<int> code);
+// The next ReplaceName renames nothing and reports this system error code.
+void FailNextRename(std::optional<int> code);
 }  // namespace faults
 
 }  // namespace ordwell::os

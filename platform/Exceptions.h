@@ -45,6 +45,7 @@ public:
         : EFileStreamError(std::move(message)), refusal_(refusal)
     {
     }
+    std::optional<os::ErrorKind> Refusal() const noexcept { return refusal_; }
     // The kind of problem the system's refusal stands for.
     TableProblem Problem() const noexcept
     {

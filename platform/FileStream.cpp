@@ -38,11 +38,32 @@ os::File Open(const os::PathAt& path, std::uint16_t mode, os::ExclusiveRules rul
     }
 }
 
+// Runs a step that stores what was written: the system's refusal is a write
+// error.
+void Stored(const auto& step)
+{
+    try {
+        step();
+    } catch (const os::Error& error) {
+        throw EWriteError(SystemErrorText(error));
+    }
+}
+
 }  // namespace
 
 TFileStream::TFileStream(const os::PathAt& path, std::uint16_t mode, os::ExclusiveRules rules)
     : file_(Open(path, mode, rules))
 {
+}
+
+TFileStream TFileStream::CreateNew(const os::PathAt& path, const TFileStream& like)
+{
+    try {
+        return TFileStream(os::File::CreateNew(path, like.file_));
+    } catch (const os::Error& error) {
+        throw EFOpenError("Cannot create file \"" + os::AbsolutePath(path.path) + "\". " + SystemErrorText(error),
+                          error.Kind());
+    }
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset)
@@ -90,22 +111,40 @@ void TFileStream::ReadBuffer(void* buffer, std::int32_t count)
         throw EReadError("Stream read error");
 }
 
+void TFileStream::WriteBuffer(const void* buffer, std::int32_t count)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    for (std::int32_t done = 0; done < count;) {
+        const std::int32_t written = Write(bytes + done, count - done);
+        if (written == 0)
+            throw EWriteError(writeFailure_.empty() ? "Stream write error" : writeFailure_);
+        done += written;
+    }
+}
+
 void TFileStream::FlushBuffers()
 {
-    try {
-        file_.Sync();
-    } catch (const os::Error& error) {
-        throw EWriteError(SystemErrorText(error));
-    }
+    Stored([&] { file_.Sync(); });
 }
 
 void TFileStream::Close()
 {
-    try {
-        file_.Close();
-    } catch (const os::Error& error) {
-        throw EWriteError(SystemErrorText(error));
-    }
+    Stored([&] { file_.Close(); });
+}
+
+void TFileStream::ReplaceName(const os::PathAt& from, const os::PathAt& to)
+{
+    Stored([&] { file_.ReplaceName(from, to); });
+}
+
+void TFileStream::FlushName(const os::PathAt& path)
+{
+    Stored([&] { file_.SyncName(path); });
+}
+
+void TFileStream::Remove(const os::PathAt& path)
+{
+    Stored([&] { file_.Remove(path); });
 }
 
 }  // namespace ordwell

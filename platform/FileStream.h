@@ -30,8 +30,20 @@ public:
     // on a network share the text says why it is refused there; where no
     // lease can be had, the message says why and what to do instead.
     TFileStream(const os::PathAt& path, std::uint16_t mode, os::ExclusiveRules rules = {});
+    TFileStream(TFileStream&&) = default;
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
+
+    // A file made anew, held as fmOpenReadWrite holds one (see
+    // os::File::CreateNew): with the owner, group and permissions of the
+    // file that `like` holds, where the system keeps them. Throws
+    // EFOpenError, with the refusal os::ErrorKind::Exists when the name is
+    // taken; nothing is left behind.
+    static TFileStream CreateNew(const os::PathAt& path, const TFileStream& like);
+
+    // The system's handle on the file, through which the database engine
+    // reads a file that this stream holds.
+    std::intptr_t Handle() const { return file_.Handle(); }
 
     // Which file was opened, whatever became of its name since.
     FileIdentity Identity() const { return file_.Identity(); }
@@ -51,13 +63,28 @@ public:
     const std::string& WriteFailure() const { return writeFailure_; }
     // Reads exactly count bytes or throws EReadError "Stream read error".
     void ReadBuffer(void* buffer, std::int32_t count);
+    // Writes exactly count bytes, in as many calls as the system needs, or
+    // throws EWriteError with the system's reason ("Stream write error"
+    // where it gives none).
+    void WriteBuffer(const void* buffer, std::int32_t count);
 
     // Both throw EWriteError with the system's text when it reports that what
     // was written could not be stored. Closing ends the stream either way.
     void FlushBuffers();
     void Close();
+    // Gives the file of a stream made by CreateNew, which lies at `from`, the
+    // name `to` in the same folder in place of whatever had it (see
+    // os::File::ReplaceName), and stores that name on the device. Each
+    // throws EWriteError with the system's text.
+    void ReplaceName(const os::PathAt& from, const os::PathAt& to);
+    void FlushName(const os::PathAt& path);
+    // Takes the name of a file made by CreateNew away and ends the stream.
+    // Throws EWriteError with the system's text; ended either way.
+    void Remove(const os::PathAt& path);
 
 private:
+    explicit TFileStream(os::File file) : file_(std::move(file)) {}
+
     os::File file_;
     std::int64_t position_ = 0;
     std::string writeFailure_;

@@ -33,14 +33,29 @@ FolderFiles::FolderFiles(const os::PathAt& table) : folder_(table.path.substr(0,
             Add(*entry);
     } catch (const os::Error& error) {
         namesByFolded_.clear();
+        oddByFolded_.clear();
         listingFailure_ = SystemErrorText(error);
     }
 }
 
 void FolderFiles::Add(const os::DirectoryEntry& entry)
 {
-    if (!entry.directory && !entry.system && GoesWithATable(entry.name))
+    if (!GoesWithATable(entry.name))
+        return;
+    if (!entry.directory && !entry.system)
         namesByFolded_[os::AsciiFolded(entry.name)].push_back(entry.name);
+    if (entry.link || entry.directory || entry.system)
+        oddByFolded_[os::AsciiFolded(entry.name)].push_back(
+            {entry.name, entry.link ? Oddity::Link : entry.directory ? Oddity::Folder : Oddity::Special});
+}
+
+std::optional<FolderFiles::OddEntry> FolderFiles::NotAPlainFile(std::string_view name) const
+{
+    const auto found = oddByFolded_.find(os::AsciiFolded(name));
+    if (found == oddByFolded_.end())
+        return std::nullopt;
+    return *std::min_element(found->second.begin(), found->second.end(),
+                             [](const OddEntry& a, const OddEntry& b) { return a.name < b.name; });
 }
 
 std::optional<std::string> FolderFiles::Find(std::string_view name) const

@@ -68,6 +68,13 @@ void TTable::SetTableName(const os::PathAt& table)
     table_ = table;
 }
 
+void TTable::SetHeldFile(const TFileStream* file)
+{
+    if (Active())
+        throw Exception("Cannot perform this operation on an open dataset");
+    heldFile_ = file;
+}
+
 bool TTable::Active() const
 {
     return cursor_ && cursor_->IsOpen();
@@ -87,7 +94,10 @@ void TTable::SetActive(bool active)
         cursor_ = session_->NewCursor();
     while (!cursor_->IsOpen()) {
         try {
-            cursor_->Open(table_);
+            if (heldFile_)
+                cursor_->OpenHeld(*heldFile_, table_.path);
+            else
+                cursor_->Open(table_);
         } catch (const EDBEngineError& refusal) {
             if (refusal.ErrorCode() != OW_ERR_NO_TABLE_RIGHTS)
                 throw;
@@ -132,6 +142,16 @@ std::vector<std::uint8_t> TTable::HeaderBytes() const
 TIndexCheck TTable::CheckPrimaryIndex(const std::optional<std::string>& indexName) const
 {
     return OpenCursor().CheckIndex(indexName);
+}
+
+TIndexCheck TTable::CheckPrimaryIndex(const TFileStream& index) const
+{
+    return OpenCursor().CheckIndex(index);
+}
+
+TIndexBuild TTable::BuildPrimaryIndex(const TFileStream* oldIndex) const
+{
+    return OpenCursor().BuildIndex(oldIndex);
 }
 
 void TTable::Last()

@@ -3,6 +3,7 @@
 #include "format/ParadoxLayout.h"
 #include "platform/Exceptions.h"
 #include "platform/FileStream.h"
+#include "repair/TableFailure.h"
 
 #include <optional>
 
@@ -15,7 +16,6 @@ using paradox::DecodeCounter;
 constexpr std::int64_t kCounterAt = paradox::fixed_header::kAutoIncCounter;
 constexpr std::int32_t kCounterSize = paradox::kAutoIncCounterSize;
 
-constexpr char kReplaced[] = "The name now leads to another file than the one that was checked.";
 constexpr char kChangedAfterCheck[] = "The table changed after it was checked; run the repair again";
 constexpr char kOpenedMeanwhile[] =
     "another program opened the table while it was being repaired; run the repair again";
@@ -91,11 +91,11 @@ HeaderWrite WriteHeaderAutoInc(const os::PathAt& path, std::int32_t value, const
     try {
         opened.emplace(path, fmOpenReadWrite, rules);
     } catch (const ENotRegularFileError&) {
-        return Failed(std::nullopt, kReplaced);  // the file checked was a regular one
+        return Failed(std::nullopt, kNameLeadsElsewhere);  // the file checked was a regular one
     }
     TFileStream& stream = *opened;
     if (stream.Identity() != checked.file)
-        return Failed(std::nullopt, kReplaced);
+        return Failed(std::nullopt, kNameLeadsElsewhere);
     Reached(WriteStep::Held, path.path);
 
     if (!HeaderAsChecked(stream, checked.header))

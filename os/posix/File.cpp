@@ -1,5 +1,6 @@
 #include "os/File.h"
 
+#include "os/Paths.h"
 #include "os/posix/Errno.h"
 #include "os/posix/ExclusiveAccess.h"
 #include "os/posix/Fd.h"
@@ -15,6 +16,18 @@ namespace {
 
 std::optional<int> closeFailure;
 std::optional<int> writeFailure;
+std::optional<int> syncFailure;
+std::optional<int> renameFailure;
+
+// Throws the injected failure once, if there is one.
+void Injected(std::optional<int>& failure)
+{
+    if (!failure)
+        return;
+    const int injected = *failure;
+    failure.reset();
+    throw posix::ErrnoError(injected);
+}
 
 int Fd(std::intptr_t handle)
 {
@@ -78,6 +91,24 @@ Admitted Admit(int fd, Sharing sharing, ExclusiveRules rules)
     throw Error(ErrorKind::NoLease, 0, "No lease on the file could be had");
 }
 
+// Has the folder that holds the name on the device: the folder held open, or
+// the one its path names.
+void SyncFolderOf(const PathAt& path)
+{
+    std::optional<posix::Fd> opened;
+    if (!path.folder) {
+        const std::string folder = path.name.substr(0, NameStart(path.name));
+        opened.emplace(posix::RetryOnInterrupt([&] {
+            return ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }));
+        if (opened->get() < 0)
+            throw posix::ErrnoError(errno);
+    }
+    Injected(syncFailure);
+    if (posix::RetryOnInterrupt([&] { return ::fsync(opened ? opened->get() : Fd(path.FolderHandle())); }) != 0)
+        throw posix::ErrnoError(errno);
+}
+
 }  // namespace
 
 File::File(const PathAt& path, Sharing sharing, ExclusiveRules rules)
@@ -117,6 +148,57 @@ File::File(std::intptr_t folder, const std::string& name, Sharing sharing, Exclu
     handle_ = fd;
 }
 
+File File::CreateNew(const PathAt& path, const File& like)
+{
+    const struct stat model = StatusOf(Fd(like.handle_));
+    const int at = posix::AtFolder(path.FolderHandle());
+    posix::BeginDeferringStops();
+    // Readable and writable by this user alone until it has like's owner and
+    // permissions.
+    const int fd = posix::RetryOnInterrupt([&] {
+        return ::openat(at, path.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    });
+    if (fd < 0) {
+        const int error = errno;
+        posix::EndDeferringStops();
+        throw posix::ErrnoError(error);
+    }
+    try {
+        const struct stat made = StatusOf(fd);
+        // The owner first: giving a file away may take permissions with it.
+        if ((made.st_uid != model.st_uid || made.st_gid != model.st_gid)
+            && ::fchown(fd, model.st_uid, model.st_gid) != 0)
+            throw posix::ErrnoError(errno);
+        if (::fchmod(fd, model.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) != 0)
+            throw posix::ErrnoError(errno);
+        LockWholeFile(fd, F_WRLCK);
+        const struct stat status = StatusOf(fd);
+        return File(fd, Sharing::Exclusive,
+                    {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)}, 0);
+    } catch (...) {
+        ::unlinkat(at, path.name.c_str(), 0);
+        ::close(fd);
+        posix::EndDeferringStops();
+        throw;
+    }
+}
+
+File File::SecondHandle(std::intptr_t handle)
+{
+    const int fd = ::fcntl(Fd(handle), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        throw posix::ErrnoError(errno);
+    try {
+        const struct stat status = StatusOf(fd);
+        return File(fd, Sharing::DenyNone,
+                    {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
+                    static_cast<std::uint64_t>(status.st_size));
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
+
 File::File(File&& other) noexcept
     : handle_(other.handle_), sharing_(other.sharing_), leased_(other.leased_), identity_(other.identity_),
       lengthAtOpen_(other.lengthAtOpen_)
@@ -153,11 +235,7 @@ std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) con
 
 std::size_t File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
 {
-    if (writeFailure) {
-        const int injected = *writeFailure;
-        writeFailure.reset();
-        throw posix::ErrnoError(injected);
-    }
+    Injected(writeFailure);
     const ssize_t written = posix::RetryOnInterrupt(
         [&] { return ::pwrite(Fd(handle_), bytes.data(), bytes.size(), static_cast<off_t>(offset)); });
     if (written < 0)
@@ -167,8 +245,33 @@ std::size_t File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> by
 
 void File::Sync()
 {
+    Injected(syncFailure);
     if (posix::RetryOnInterrupt([&] { return ::fdatasync(Fd(handle_)); }) != 0)
         throw posix::ErrnoError(errno);
+}
+
+void File::ReplaceName(const PathAt& from, const PathAt& to)
+{
+    Injected(renameFailure);
+    if (::renameat(posix::AtFolder(from.FolderHandle()), from.name.c_str(), posix::AtFolder(to.FolderHandle()),
+                   to.name.c_str())
+        != 0)
+        throw posix::ErrnoError(errno);
+}
+
+void File::SyncName(const PathAt& path)
+{
+    // The folder's entry for the name is what a crash must not lose.
+    SyncFolderOf(path);
+}
+
+void File::Remove(const PathAt& path)
+{
+    const int removed = ::unlinkat(posix::AtFolder(path.FolderHandle()), path.name.c_str(), 0);
+    const int error = errno;
+    Close();
+    if (removed != 0)
+        throw posix::ErrnoError(error);
 }
 
 bool File::StillExclusive() const
@@ -187,11 +290,7 @@ void File::Close()
     const int error = errno;
     if (sharing_ == Sharing::Exclusive)
         posix::EndDeferringStops();
-    if (closeFailure) {
-        const int injected = *closeFailure;
-        closeFailure.reset();
-        throw posix::ErrnoError(injected);
-    }
+    Injected(closeFailure);
     if (closed != 0)
         throw posix::ErrnoError(error);
 }
@@ -204,6 +303,16 @@ void faults::FailNextClose(std::optional<int> code)
 void faults::FailNextWrite(std::optional<int> code)
 {
     writeFailure = code;
+}
+
+void faults::FailNextSync(std::optional<int> code)
+{
+    syncFailure = code;
+}
+
+void faults::FailNextRename(std::optional<int> code)
+{
+    renameFailure = code;
 }
 
 }  // namespace ordwell::os
