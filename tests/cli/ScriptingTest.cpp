@@ -4,9 +4,11 @@
 #include "tests/cli/CliTesting.h"
 #include "tests/support/TableBuilder.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/posix/OtherProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <iomanip>
@@ -356,6 +358,46 @@ TEST(ChangeLog, HoldsEachChangeBeforeTheTableIsWritten)
     const std::string b = dir.File("b.db");
     EXPECT_EQ(steps(seenBefore[a]), (std::vector<std::string> {a + " before"}));
     EXPECT_EQ(steps(seenBefore[b]), (std::vector<std::string> {a + " before", a + " after", b + " before"}));
+}
+
+// Another program opens the table once its counter is written and on the
+// disk: the line names the value written and says to check the table again
+// now, and the log records the lease as broken.
+TEST(ChangeLog, RecordsALeaseBrokenAfterTheWrite)
+{
+    test::ScratchDir dir;
+    WriteStale(dir.File("a.db"));
+    test::ScratchDir logs;
+    const std::string log = logs.File("changes.log");
+    SetWriteStepHook([&](WriteStep step, const std::string& path) {
+        if (step != WriteStep::Written)
+            return;
+        ASSERT_TRUE(test::InAnotherProcess([&] {
+            // Kept out while the table is held, the open breaks the lease.
+            return open(path.c_str(), O_RDONLY | O_NONBLOCK) < 0 && errno == EWOULDBLOCK;
+        }));
+    });
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::vector<std::string> arguments {"repair", "--quiet", "--log", log, dir.Path().native()};
+
+    const int status = cli::RunCommandLine(arguments, out, err);
+    SetWriteStepHook(nullptr);
+
+    EXPECT_EQ(status, 4) << err.str();
+    const std::string message = "The counter was written as 5, but another program opened the table while it was "
+                                "being written and may have changed the counter since: check the table again now, and "
+                                "repair it again if it needs it.";
+    EXPECT_EQ(out.str(), dir.File("a.db") + ": error (counter 0, last 5, highest 5): " + message
+                             + "\n1 table: 1 could not be read.\n");
+    EXPECT_EQ(CounterOf(dir.File("a.db")), 5);
+    const std::vector<json> records = test::JsonLines(TextOf(log));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1]["step"], "after");
+    EXPECT_EQ(records[1]["result"], "error");
+    EXPECT_EQ(records[1]["new"], 5);
+    EXPECT_EQ(records[1]["lease_broken"], true);
+    EXPECT_EQ(records[1]["message"], message);
 }
 
 struct LogFailureCase {
