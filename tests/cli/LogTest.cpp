@@ -46,6 +46,15 @@ std::string TextOf(const Bytes& bytes)
     return {bytes.begin(), bytes.end()};
 }
 
+// A path as the text the program writes shows it: a backslash doubled.
+std::string Shown(const std::string& path)
+{
+    std::string shown;
+    for (const char c : path)
+        shown += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return shown;
+}
+
 struct CliRun {
     int status;
     std::string out;
@@ -107,7 +116,7 @@ TEST_P(LogPath, IsRefusedBeforeAnythingIsTouchedUnlessItIsALog)
     if (!c.why.empty()) {
         EXPECT_EQ(run.status, 16);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "ordwell-cli: the log " + log + " cannot be used: " + c.why + "; give another --log\n");
+        EXPECT_EQ(run.err, "ordwell-cli: the log " + Shown(log) + " cannot be used: " + c.why + "; give another --log\n");
         EXPECT_EQ(test::TakeSnapshot(folder.Path()), before);
         return;
     }
@@ -202,19 +211,19 @@ TEST_P(FullDisk, LeavesNoChangeUnrecordedAndNoTornRecord)
         EXPECT_EQ(test::TakeSnapshot(folder.Path()), test::WithCounters(tables, {{"a.db", 5}}));
         EXPECT_EQ(TextOf(test::ReadAll(log)), logBeforeTheWrite);
         EXPECT_NE(logBeforeTheWrite, earlier);
-        EXPECT_EQ(run.err, "ordwell-cli: The change log " + log + " could not be written: " + full
-                               + ". It could not record what became of the change to " + a
+        EXPECT_EQ(run.err, "ordwell-cli: The change log " + Shown(log) + " could not be written: " + full
+                               + ". It could not record what became of the change to " + Shown(a)
                                + ", which that table's line gives" + hint + "\n");
     } else {
         // Nothing was written, and the run stopped there.
         EXPECT_EQ(run.status, 4 | 8);
         EXPECT_EQ(test::TakeSnapshot(folder.Path()), tables);
         EXPECT_EQ(TextOf(test::ReadAll(log)), earlier);
-        EXPECT_EQ(run.err, "ordwell-cli: The change log " + log + " could not be written: " + full
-                               + ". It could not record the change to " + a + " first, so that table was not written"
-                               + hint + "\n");
+        EXPECT_EQ(run.err, "ordwell-cli: The change log " + Shown(log) + " could not be written: " + full
+                               + ". It could not record the change to " + Shown(a)
+                               + " first, so that table was not written" + hint + "\n");
         EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
-                  a + ": not repaired (counter 0, last 5, highest 5): Not written: the change log could not "
+                  Shown(a) + ": not repaired (counter 0, last 5, highest 5): Not written: the change log could not "
                       "record the change first: "
                       + full + ".");
     }
