@@ -1,6 +1,7 @@
 #include "os/AppendFile.h"
 
 #include "os/posix/Errno.h"
+#include "os/posix/Fd.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -66,19 +67,8 @@ AppendFile::~AppendFile()
 std::string AppendFile::ReadAt(std::uint64_t offset, std::size_t count) const
 {
     std::string bytes(count, '\0');
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = posix::RetryOnInterrupt([&] {
-            return ::pread(static_cast<int>(handle_), bytes.data() + done, count - done,
-                           static_cast<off_t>(offset + done));
-        });
-        if (got < 0)
-            throw posix::ErrnoError(errno);
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
+    bytes.resize(posix::ReadAt(static_cast<int>(handle_), offset,
+                               {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()}));
     return bytes;
 }
 

@@ -232,20 +232,25 @@ File::~File()
         posix::EndDeferringStops();
 }
 
-std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+std::size_t posix::ReadAt(int fd, std::uint64_t offset, std::span<std::uint8_t> into)
 {
     std::size_t done = 0;
     while (done < into.size()) {
-        const ssize_t got = posix::RetryOnInterrupt([&] {
-            return ::pread(Fd(handle_), into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+        const ssize_t got = RetryOnInterrupt([&] {
+            return ::pread(fd, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
         });
         if (got < 0)
-            throw posix::ErrnoError(errno);
+            throw ErrnoError(errno);
         if (got == 0)
             break;
         done += static_cast<std::size_t>(got);
     }
     return done;
+}
+
+std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
+    return posix::ReadAt(Fd(handle_), offset, into);
 }
 
 std::size_t File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)

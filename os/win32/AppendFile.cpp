@@ -1,6 +1,7 @@
 #include "os/AppendFile.h"
 
 #include "os/win32/LastError.h"
+#include "os/win32/ReadAt.h"
 #include "os/win32/Utf16.h"
 
 #include <algorithm>
@@ -74,22 +75,8 @@ AppendFile::~AppendFile()
 std::string AppendFile::ReadAt(std::uint64_t offset, std::size_t count) const
 {
     std::string bytes(count, '\0');
-    std::size_t done = 0;
-    while (done < count) {
-        OVERLAPPED at {};
-        at.Offset = static_cast<DWORD>(offset + done);
-        at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
-        DWORD got = 0;
-        if (!ReadFile(Handle(handle_), bytes.data() + done, static_cast<DWORD>(count - done), &got, &at)) {
-            if (GetLastError() == ERROR_HANDLE_EOF)
-                break;
-            throw win32::LastError();
-        }
-        if (got == 0)
-            break;
-        done += got;
-    }
-    bytes.resize(done);
+    bytes.resize(win32::ReadAt(Handle(handle_), offset,
+                               {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()}));
     return bytes;
 }
 

@@ -2,6 +2,7 @@
 
 #include "os/Paths.h"
 #include "os/win32/LastError.h"
+#include "os/win32/ReadAt.h"
 #include "os/win32/RelativeOpen.h"
 #include "os/win32/Utf16.h"
 
@@ -295,13 +296,13 @@ bool File::StillExclusive() const
     return true;
 }
 
-std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+std::size_t win32::ReadAt(HANDLE handle, std::uint64_t offset, std::span<std::uint8_t> into)
 {
     std::size_t done = 0;
     while (done < into.size()) {
         OVERLAPPED at = At(offset + done);
         DWORD got = 0;
-        if (!ReadFile(AsHandle(handle_), into.data() + done, OneCall(into.size() - done), &got, &at)) {
+        if (!ReadFile(handle, into.data() + done, OneCall(into.size() - done), &got, &at)) {
             if (GetLastError() == ERROR_HANDLE_EOF)
                 break;
             throw win32::LastError();
@@ -311,6 +312,11 @@ std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) con
         done += got;
     }
     return done;
+}
+
+std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
+    return win32::ReadAt(AsHandle(handle_), offset, into);
 }
 
 std::size_t File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
