@@ -155,12 +155,14 @@ record count, against the table, and say what is out of step: rebuild that
 index with your Paradox application.
 
   -r, --recursive         examine subfolders too
-      --follow            follow symbolic links to folders while recursing
+      --follow            follow symbolic links to folders while recursing,
+                          and links named as tables
       --last-only         compare with the last record, not the highest value
       --no-index          do not check the primary indexes
-      --allow-network     let repair write where other computers' use of a
-                          table cannot be seen: on Linux SMB/CIFS, NFS and
-                          FUSE mounts, on Windows shares other than SMB
+      --allow-network     let repair write where not every program that has a
+                          table open can be seen: on Linux any file system
+                          but ext2/3/4, XFS, Btrfs, F2FS and tmpfs, on
+                          Windows shares other than SMB
       --ignore-lock-files with --allow-network, write beside a table's .LCK too
       --without-lease     let repair write a table that it cannot lease (not
                           its owner, nor root) after a look over /proc, which
@@ -172,7 +174,8 @@ index with your Paradox application.
       --format FORMAT     text (the default), json or tsv
       --problems-only     report only the tables with a problem, and the
                           summary
-      --log FILE          append a JSON line to FILE for each counter written
+      --log FILE          append a JSON line to FILE before and after each
+                          counter write
   -0, --null              the paths on standard input end in NUL bytes
   -q, --quiet             no progress display
   -h, --help              show this help and exit

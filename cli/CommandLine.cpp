@@ -18,10 +18,13 @@
 #include "platform/SystemError.h"
 #include "platform/Table.h"
 
+#include <algorithm>
+
 namespace ordwell::cli {
 namespace {
 
 constexpr char kProgram[] = "ordwell-cli";
+constexpr char kTryHelp[] = "\nTry 'ordwell-cli --help' for more.\n";
 
 // Every path must be there before any table is examined: a mistyped one
 // stops the run before it starts, not halfway.
@@ -54,8 +57,21 @@ std::deque<std::string> PasswordsOf(const Options& options, std::ostream& err)
 {
     if (!options.passwordFile)
         return {};
+    // Both would read the same input, each taking what the other needs.
+    if (std::find(options.paths.begin(), options.paths.end(), "-") != options.paths.end()
+        && os::IsStandardInput(*options.passwordFile)) {
+        err << kProgram << ": the passwords and the paths cannot both come from standard input: give the passwords "
+                           "in a file of their own"
+            << kTryHelp;
+        throw EndOfRun {kExitUsage};
+    }
     try {
-        return ReadPasswordFile(*options.passwordFile);
+        PasswordFile file = ReadPasswordFile(*options.passwordFile);
+        for (const std::size_t line : file.tooLong)
+            err << kProgram << ": line " << line << " of the password file " << TerminalText(*options.passwordFile)
+                << " is left out: it is longer than " << Session::kLongestPassword
+                << " bytes, which no Paradox password is\n";
+        return std::move(file.passwords);
     } catch (const EPasswordFileInterrupted&) {
         throw EndOfRun {kExitInterrupted};
     } catch (const std::runtime_error& error) {
@@ -78,12 +94,17 @@ std::vector<std::string> PathsOf(const Options& options, std::ostream& err)
     throw EndOfRun {kExitOperational};
 }
 
-void OpenLog(const Options& options, std::optional<ChangeLog>& log, std::ostream& err)
+void OpenLog(const Options& options, const std::vector<std::string>& paths, std::optional<ChangeLog>& log,
+             std::ostream& err)
 {
     if (!options.logFile)
         return;
     try {
-        log.emplace(*options.logFile);
+        log.emplace(*options.logFile, paths);
+    } catch (const ELogRefused& refusal) {
+        err << kProgram << ": the log " << TerminalText(*options.logFile) << " cannot be used: " << refusal.what()
+            << "; give another --log\n";
+        throw EndOfRun {kExitUsage};
     } catch (const os::Error& error) {
         err << kProgram << ": cannot open the log " << TerminalText(*options.logFile) << ": " << SystemErrorText(error)
             << '\n';
@@ -112,7 +133,7 @@ Totals ExaminePaths(const Options& options, const std::vector<std::string>& path
     TableWalk walk(paths, {options.recursive, options.follow, options.exclude});
     TTable table;
     const Totals totals = ExamineEachTable(walk,
-                                           {options.command, options.lastOnly, !options.noIndex,
+                                           {options.command, options.lastOnly, !options.noIndex, options.follow,
                                             {options.allowNetwork, options.withoutLease}, options.ignoreLockFiles,
                                             os::IsTerminal(os::StandardStream::Output), log},
                                            table, report, progress, out);
@@ -156,7 +177,7 @@ int CheckOrRepair(const Options& options, std::ostream& out, std::ostream& err)
         // Opened before any table is, so that no change is made that it could
         // not record.
         std::optional<ChangeLog> log;
-        OpenLog(options, log, err);
+        OpenLog(options, paths, log, err);
         const std::unique_ptr<Report> report = ReportOf(options, out);
         Totals totals = ExaminePaths(options, paths, std::move(passwords), log ? &*log : nullptr, *report, out, err);
         return Conclude(std::move(totals), *report, out, err);
@@ -173,7 +194,7 @@ int RunCommandLine(std::span<const std::string> arguments, std::ostream& out, st
     try {
         request = ParseArguments(arguments);
     } catch (const EUsage& usage) {
-        err << kProgram << ": " << TerminalText(usage.what()) << "\nTry '" << kProgram << " --help' for more.\n";
+        err << kProgram << ": " << TerminalText(usage.what()) << kTryHelp;
         return kExitUsage;
     }
     switch (request.kind) {

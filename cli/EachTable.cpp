@@ -75,7 +75,8 @@ private:
             report_.FolderNote(*note);
         }
         try {
-            if (!examiner_.Examine(path_, line_)) {
+            const bool link = tables.links.contains(name);
+            if (!(link ? examiner_.ExamineLink(path_, line_) : examiner_.Examine(path_, line_))) {
                 totals_.interrupted = true;
                 return;
             }

@@ -79,6 +79,15 @@ std::string LockFileRefusal(const std::string& lockFile, os::MountKind mount)
              "--ignore-lock-files.";
 }
 
+std::string LogWriteFailure(const std::string& log, const std::string& reason, const std::string& table, bool beforeTheWrite)
+{
+    return "The change log " + log + " could not be written: " + reason + ". "
+           + (beforeTheWrite ? "It could not record the change to " + table + " first, so that table was not written"
+                             : "It could not record what became of the change to " + table
+                                   + ", which that table's line gives")
+           + "; make room for the log, or give another --log, then run again.";
+}
+
 std::string_view IndexHint()
 {
     return "rebuild the table's index with your Paradox application";

@@ -29,6 +29,11 @@ std::string EngineHint(const EEnvironmentFailed& failure);
 // cannot see whether a Paradox program has the table open, and what to do.
 std::string LockFileRefusal(const std::string& lockFile, os::MountKind mount);
 
+// Why the run stops when the change log could not record a change to a
+// table: before the table was written, so that it was not, or afterwards,
+// when its line says what became of it; and what to do.
+std::string LogWriteFailure(const std::string& log, const std::string& reason, const std::string& table, bool beforeTheWrite);
+
 // For a keyed table whose primary index is not ok.
 std::string_view IndexHint();
 

@@ -22,6 +22,7 @@ enum class Outcome {
     NeedsPassword,  // encrypted, and no password given opens it
     NotParadox,     // plainly another kind of file under a table's name: left alone
     Failed,         // could not be read (or a folder could not be listed)
+    Skipped,        // a link to a table, not followed: neither read nor written
 };
 
 struct OutcomeRow {
@@ -46,6 +47,7 @@ inline constexpr OutcomeRow kOutcomes[] = {
      kExitProblemsLeft, true},
     {Outcome::NotParadox, "not a Paradox table", "not-paradox", "not Paradox", "not_paradox", kExitOk, true},
     {Outcome::Failed, "error", "error", "could not be read", "errors", kExitProblemsLeft, true},
+    {Outcome::Skipped, "skipped", "skipped", "skipped", "skipped", kExitOk, true},
 };
 
 inline constexpr std::size_t kOutcomeCount = std::size(kOutcomes);

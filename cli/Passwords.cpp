@@ -5,6 +5,7 @@
 #include "os/Terminal.h"
 #include "os/Utf8.h"
 #include "os/WholeFile.h"
+#include "platform/Session.h"
 #include "platform/SystemError.h"
 
 #include <sstream>
@@ -88,7 +89,7 @@ std::string PasswordFileText(const std::string& bytes, const std::string& path)
 
 }  // namespace
 
-std::deque<std::string> ReadPasswordFile(const std::string& path)
+PasswordFile ReadPasswordFile(const std::string& path)
 {
     // Read as a stream, not as a regular file only: a pipe such as <(pass
     // show tables) keeps the passwords off the disk.
@@ -103,15 +104,19 @@ std::deque<std::string> ReadPasswordFile(const std::string& path)
     if (!bytes)
         throw std::runtime_error("cannot read the password file " + TerminalText(path) + ": it holds more than "
                                  + std::to_string(kPasswordFileLimit / 1024 / 1024) + " MiB");
-    std::deque<std::string> passwords;
+    PasswordFile file;
     std::istringstream lines(PasswordFileText(*bytes, path));
+    std::size_t number = 0;
     for (std::string line; std::getline(lines, line);) {
+        ++number;
         if (line.ends_with('\r'))
             line.pop_back();
-        if (!line.empty())
-            passwords.push_back(std::move(line));
+        if (line.size() > Session::kLongestPassword)
+            file.tooLong.push_back(number);
+        else if (!line.empty())
+            file.passwords.push_back(std::move(line));
     }
-    return passwords;
+    return file;
 }
 
 }  // namespace ordwell::cli

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace ordwell::cli {
 
@@ -44,9 +45,18 @@ public:
     EPasswordFileInterrupted() : std::runtime_error("interrupted while the password file was read") {}
 };
 
+struct PasswordFile {
+    std::deque<std::string> passwords;
+    // The lines left out as longer than any password a table can have, by
+    // their numbers from 1.
+    std::vector<std::size_t> tooLong;
+};
+
 // The passwords of a file, one per line; a line end may be CR LF, empty lines
-// are left out. Throws std::runtime_error when the file cannot be read or
-// holds more than kPasswordFileLimit bytes, and EPasswordFileInterrupted.
-std::deque<std::string> ReadPasswordFile(const std::string& path);
+// are left out, and so are those longer than Session::kLongestPassword bytes,
+// so that the right password on a later line is still tried. Throws
+// std::runtime_error when the file cannot be read or holds more than
+// kPasswordFileLimit bytes, and EPasswordFileInterrupted.
+PasswordFile ReadPasswordFile(const std::string& path);
 
 }  // namespace ordwell::cli

@@ -11,6 +11,8 @@
 #include "platform/SystemError.h"
 #include "repair/RepairTable.h"
 
+#include <utility>
+
 namespace ordwell::cli {
 namespace {
 
@@ -84,6 +86,30 @@ bool TableExaminer::Examine(const os::PathAt& path, TableLine& line)
     return true;
 }
 
+bool TableExaminer::ExamineLink(const os::PathAt& link, TableLine& line)
+{
+    line.path = link.path;
+    if (!settings_.followLinks) {
+        line.outcome = Outcome::Skipped;
+        line.message = "a link, not followed; --follow to include it";
+        return true;
+    }
+    std::optional<os::PathAt> target;
+    try {
+        target = os::LinkTarget(link);
+    } catch (const os::Error& error) {
+        line.message = "The link could not be followed: " + SystemErrorText(error) + ".";
+        return true;
+    }
+    // Examined and written as the file the link led to, with that file's
+    // companions, whatever the link leads to later.
+    const std::shared_ptr<const FolderFiles> linkFolder = std::exchange(folder_, std::make_shared<FolderFiles>(*target));
+    const bool done = Examine(*target, line);
+    folder_ = linkFolder;
+    line.path = link.path;
+    return done;
+}
+
 ExamineRules TableExaminer::Rules() const
 {
     return {CounterSource::Engine, settings_.lastOnly ? Comparison::LastRecord : Comparison::Highest,
@@ -118,7 +144,8 @@ void TableExaminer::Repair(const os::PathAt& path, const TableExamination& exami
     // Where the exclusive open is the authority, the lock file is only a
     // note; where the writer is let past what it cannot see, the lock file
     // is all there is to go by.
-    if (settings_.writeRules.allowNetwork && line.lockFile && !settings_.ignoreLockFiles) {
+    const bool lockFileSpeaks = settings_.writeRules.allowNetwork && !settings_.ignoreLockFiles;
+    if (lockFileSpeaks && line.lockFile) {
         // Looked at afresh: the examination's answer may be one kept for
         // the device, which another file system may have taken over since.
         os::MountKind mount;
@@ -135,8 +162,14 @@ void TableExaminer::Repair(const os::PathAt& path, const TableExamination& exami
             return;
         }
     }
+    if (!LogIntent(line, examined))
+        return;
+    bool leaseBroken = false;
     try {
-        const TableRepair repair = RepairTable(path, examined, settings_.writeRules);
+        // The writer looks for the lock file again, by the table's name,
+        // right before the write and once it is on the disk.
+        const TableRepair repair = RepairTable(path, examined, {settings_.writeRules, lockFileSpeaks});
+        leaseBroken = repair.leaseBroken;
         line.counter = repair.oldCounter;
         line.newCounter = repair.newCounter;
         switch (repair.result) {
@@ -146,28 +179,50 @@ void TableExaminer::Repair(const os::PathAt& path, const TableExamination& exami
             line.newCounter.reset();
             line.message = "Another program raised the counter meanwhile.";
             break;
-        case HeaderWriteResult::Failed: line.message = repair.failure; break;
+        case HeaderWriteResult::Failed:
+            line.message = repair.failure;
+            if (repair.lockFile) {
+                line.lockFile = repair.lockFile;
+                line.message = LockFileRefusal(*repair.lockFile, line.mount.value_or(os::MountKind::Unknown));
+            }
+            break;
         case HeaderWriteResult::Contested:
             // Written, but what the counter holds now is not known.
             line.outcome = Outcome::Failed;
             line.message = repair.failure;
+            if (repair.lockFile)
+                line.lockFile = repair.lockFile;
             break;
         }
-        if (repair.result == HeaderWriteResult::Raised || repair.result == HeaderWriteResult::Contested)
-            Log(line, examined);
     } catch (const ETableFailed& failure) {
         line.message = WithHint(failure.Message(), Hint(path, failure.Problem()));
     }
+    LogResult(line, examined, leaseBroken);
 }
 
-void TableExaminer::Log(const TableLine& line, const TableExamination& examined)
+bool TableExaminer::LogIntent(TableLine& line, const TableExamination& examined)
+{
+    if (!settings_.log)
+        return true;
+    try {
+        settings_.log->Intend(line, examined.checked.file, examined.target);
+        return true;
+    } catch (const os::Error& error) {
+        const std::string reason = SystemErrorText(error);
+        line.message = "Not written: the change log could not record the change first: " + reason + ".";
+        logFailure_ = LogWriteFailure(settings_.log->Path(), reason, line.path, true);
+        return false;
+    }
+}
+
+void TableExaminer::LogResult(const TableLine& line, const TableExamination& examined, bool leaseBroken)
 {
     if (!settings_.log)
         return;
     try {
-        settings_.log->Record(line, examined.checked.file, examined.target);
+        settings_.log->Record(line, examined.checked.file, examined.target, leaseBroken);
     } catch (const os::Error& error) {
-        logFailure_ = "The change log could not be written: " + SystemErrorText(error) + ".";
+        logFailure_ = LogWriteFailure(settings_.log->Path(), SystemErrorText(error), line.path, false);
     }
 }
 

@@ -25,6 +25,7 @@ struct TableSettings {
     Command command;
     bool lastOnly;
     bool checkIndex;  // hold each keyed table's primary index against it
+    bool followLinks;  // a link to a table is examined as what it leads to
     os::ExclusiveRules writeRules;  // what repair may write without knowing that nobody else has a table open
     bool ignoreLockFiles;  // let repair write on a network mount beside a table's lock file
     bool outputIsTerminal;  // the progress line must make way for report lines
@@ -46,6 +47,9 @@ public:
     // when an interruption cut its examination short, so that it counts as
     // not done.
     bool Examine(const os::PathAt& path, TableLine& line);
+    // The same for a link to a table: not followed unless the settings say
+    // so, and then once, the table held by what it led to.
+    bool ExamineLink(const os::PathAt& link, TableLine& line);
 
     // Why the last write could not be recorded in the log, if it could not.
     const std::optional<std::string>& LogFailure() const { return logFailure_; }
@@ -55,7 +59,10 @@ private:
     // Takes the index's problems from the examination, which needs them no more.
     static void Describe(TableExamination& examined, TableLine& line);
     void Repair(const os::PathAt& path, const TableExamination& examined, TableLine& line);
-    void Log(const TableLine& line, const TableExamination& examined);
+    // Whether the change about to be made is on record, when there is a log;
+    // else the line says why the table is not written.
+    bool LogIntent(TableLine& line, const TableExamination& examined);
+    void LogResult(const TableLine& line, const TableExamination& examined, bool leaseBroken);
     std::string Hint(const os::PathAt& path, TableProblem problem) const;
     // A table that could not be examined.
     void Failed(const os::PathAt& path, const ETableFailed& failure, TableLine& line) const;

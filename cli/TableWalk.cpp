@@ -29,7 +29,7 @@ std::string NameOf(const std::string& path)
 
 FolderTables Unlisted(const std::string& path, const os::Error& error)
 {
-    return {nullptr, path, {}, nullptr, SystemErrorText(error), error.Kind()};
+    return {nullptr, path, {}, {}, nullptr, SystemErrorText(error), error.Kind()};
 }
 
 }  // namespace
@@ -59,10 +59,13 @@ std::optional<FolderTables> TableWalk::Next()
             if (nextPath_ == paths_.size())
                 return std::nullopt;
             const std::string& path = paths_[nextPath_++];
-            if (os::StatusOf(path).kind != os::PathKind::Folder) {
+            if (const os::PathStatus status = os::StatusOf(path); status.kind != os::PathKind::Folder) {
                 if (Excluded(NameOf(path), {}))
                     continue;
-                return FolderTables {nullptr, {}, {path}, nullptr, std::nullopt};
+                FolderTables table {nullptr, {}, {path}, {}, nullptr, std::nullopt};
+                if (status.link && status.kind == os::PathKind::File)
+                    table.links.insert(path);
+                return table;
             }
             std::shared_ptr<const os::Folder> folder;
             try {
@@ -107,7 +110,7 @@ std::optional<FolderTables> TableWalk::Enter(std::shared_ptr<const os::Folder> f
     }
     Frame listed {folder, path, below, {}, 0};
     // The folder part of its tables' paths.
-    FolderTables tables {folder, os::JoinPath(path, {}), {}, nullptr, std::nullopt};
+    FolderTables tables {folder, os::JoinPath(path, {}), {}, {}, nullptr, std::nullopt};
     const auto files = std::make_shared<FolderFiles>(tables.pathPart);
     try {
         os::Directory directory(*folder);
@@ -115,7 +118,9 @@ std::optional<FolderTables> TableWalk::Enter(std::shared_ptr<const os::Folder> f
             files->Add(*entry);
             if (entry->hidden || entry->system || Excluded(entry->name, below))
                 continue;
-            if (IsTable(*entry))
+            if (IsLinkToTable(*entry))
+                tables.links.insert(entry->name);
+            if (IsTable(*entry) || IsLinkToTable(*entry))
                 tables.names.push_back(std::move(entry->name));
             else if (entry->directory && (!entry->link || rules_.follow))
                 listed.subfolders.emplace_back(entry->name, entry->link);

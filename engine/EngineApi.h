@@ -47,8 +47,22 @@ typedef struct OwFileIdentity {
     uint64_t file;   /* inode, or file index */
 } OwFileIdentity;
 
-/* The file systems on which the system cannot see who else has a file open. */
-enum OwMountKind { OW_MOUNT_LOCAL, OW_MOUNT_SMB, OW_MOUNT_NFS, OW_MOUNT_FUSE, OW_MOUNT_OTHER_NETWORK };
+/* The kind of file system that holds a file: local, or one of those on which
+ * the system cannot see everybody who has a file open. */
+enum OwMountKind {
+    OW_MOUNT_LOCAL,
+    OW_MOUNT_SMB,
+    OW_MOUNT_NFS,
+    OW_MOUNT_FUSE,
+    OW_MOUNT_OTHER_NETWORK,
+    OW_MOUNT_OVERLAY,
+    OW_MOUNT_NINE_P,
+    OW_MOUNT_CEPH,
+    OW_MOUNT_AFS,
+    OW_MOUNT_GFS2,
+    OW_MOUNT_OCFS2,
+    OW_MOUNT_UNKNOWN
+};
 
 /* What a table's header says of the table itself, and which file it is. */
 typedef struct OwTableInfo {
@@ -77,7 +91,7 @@ typedef struct OwIndexCheck {
 } OwIndexCheck;
 
 /* Raised whenever the table below changes incompatibly. */
-#define ORDWELL_ENGINE_ABI 9u
+#define ORDWELL_ENGINE_ABI 10u
 
 /* Rebuilding a keyed table's primary index. A file is passed as the handle
  * the caller holds it open by (a descriptor on POSIX, a HANDLE on Windows):

@@ -84,6 +84,13 @@ std::uint8_t MountKindCode(ordwell::os::MountKind mount)
     case ordwell::os::MountKind::Nfs: return OW_MOUNT_NFS;
     case ordwell::os::MountKind::Fuse: return OW_MOUNT_FUSE;
     case ordwell::os::MountKind::OtherNetwork: return OW_MOUNT_OTHER_NETWORK;
+    case ordwell::os::MountKind::Overlay: return OW_MOUNT_OVERLAY;
+    case ordwell::os::MountKind::NineP: return OW_MOUNT_NINE_P;
+    case ordwell::os::MountKind::Ceph: return OW_MOUNT_CEPH;
+    case ordwell::os::MountKind::Afs: return OW_MOUNT_AFS;
+    case ordwell::os::MountKind::Gfs2: return OW_MOUNT_GFS2;
+    case ordwell::os::MountKind::Ocfs2: return OW_MOUNT_OCFS2;
+    case ordwell::os::MountKind::Unknown: return OW_MOUNT_UNKNOWN;
     case ordwell::os::MountKind::Local: break;
     }
     return OW_MOUNT_LOCAL;

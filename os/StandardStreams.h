@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 namespace ordwell::os {
 
@@ -15,5 +16,10 @@ std::ostream& StandardError();
 // does once it has read what it wanted (`| head -1`): nothing written there
 // can arrive any more.
 bool StandardOutputReaderGone();
+
+// Whether the path names what standard input reads from, as /dev/stdin does:
+// the same file, pipe or terminal (on Windows the same file, or the console
+// as CONIN$).
+bool IsStandardInput(const std::string& path);
 
 }  // namespace ordwell::os

@@ -24,10 +24,18 @@ struct SearchHandle {
 
 namespace {
 
-// An entry that the search with this name pattern and faArchive delivers.
-bool Delivers(std::string_view namePattern, const os::DirectoryEntry& entry)
+// A regular file, or a link to one, whose name matches.
+bool MatchingFile(std::string_view namePattern, const os::DirectoryEntry& entry)
 {
     return !entry.hidden && !entry.system && !entry.directory && GlobMatches(namePattern, entry.name);
+}
+
+// An entry that the search with this name pattern and faArchive delivers: a
+// link is left out as a hidden file is, since a link planted in a shared
+// folder could lead the repair to any file.
+bool Delivers(std::string_view namePattern, const os::DirectoryEntry& entry)
+{
+    return !entry.link && MatchingFile(namePattern, entry);
 }
 
 int Deliver(TSearchRec& rec)
@@ -90,6 +98,11 @@ std::shared_ptr<const os::Folder> SearchFolder(const TSearchRec& rec)
 bool IsTable(const os::DirectoryEntry& entry)
 {
     return Delivers(kTableMask, entry);
+}
+
+bool IsLinkToTable(const os::DirectoryEntry& entry)
+{
+    return entry.link && MatchingFile(kTableMask, entry);
 }
 
 }  // namespace ordwell

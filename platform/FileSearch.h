@@ -13,8 +13,9 @@ struct DirectoryEntry;
 // the attributes hidden, system, volume label and directory, as the system's
 // listing reports them (os::DirectoryEntry: hidden is a leading dot on POSIX
 // and the attribute on Windows; system is anything a table could not be, on
-// POSIX what is neither a regular file nor a folder). The only mask the
-// program gives, and the only one implemented.
+// POSIX what is neither a regular file nor a folder), and is no symbolic link
+// or junction, left out as hidden files are. The only mask the program gives,
+// and the only one implemented.
 inline constexpr int faArchive = 0x20;
 
 // The names of a folder's tables, as the file search matches them.
@@ -52,5 +53,8 @@ std::shared_ptr<const os::Folder> SearchFolder(const TSearchRec& rec);
 // finds them with kTableMask and faArchive: the window's scan and the command
 // line's walk go by this one rule.
 bool IsTable(const os::DirectoryEntry& entry);
+// Whether the entry is a link that leads to what would be one of them: left
+// out by the file search, named by the command line unless it follows links.
+bool IsLinkToTable(const os::DirectoryEntry& entry);
 
 }  // namespace ordwell

@@ -15,6 +15,23 @@ namespace {
 constexpr char kNetworkShareRefusal[] =
     "The table lies on a network share, where its use by other computers cannot be seen. "
     "Repair it on the server, or with ordwell-cli --allow-network";
+constexpr char kOverlayRefusal[] =
+    "The table lies on an overlay mount, where a program that opens it in a layer below cannot be seen. "
+    "Repair it where that layer is mounted, or with ordwell-cli --allow-network";
+constexpr char kUnknownMountRefusal[] =
+    "The table lies on a file system that is not known to show every program that has it open. "
+    "Repair it where it is stored, or with ordwell-cli --allow-network";
+
+// The refusal of a file system where the exclusive open cannot see everybody,
+// whose kind the error's code gives.
+const char* MountRefusal(const os::Error& error)
+{
+    switch (static_cast<os::MountKind>(error.Code())) {
+    case os::MountKind::Overlay: return kOverlayRefusal;
+    case os::MountKind::Unknown: return kUnknownMountRefusal;
+    default: return kNetworkShareRefusal;
+    }
+}
 constexpr char kNoLeaseRefusal[] =
     "Not written: only the table's owner or root can make sure that no other program has it open; "
     "run the repair as the owner or as root";
@@ -29,10 +46,10 @@ os::File Open(const os::PathAt& path, std::uint16_t mode, os::ExclusiveRules rul
     } catch (const os::Error& error) {
         if (error.Kind() == os::ErrorKind::NoLease)
             throw EFOpenError(kNoLeaseRefusal, error.Kind());
-        const std::string why =
-            error.Kind() == os::ErrorKind::NetworkShare ? kNetworkShareRefusal : SystemErrorText(error);
+        const std::string why = error.Kind() == os::ErrorKind::NetworkShare ? MountRefusal(error) : SystemErrorText(error);
         const std::string message = "Cannot open file \"" + os::AbsolutePath(path.path) + "\". " + why;
-        if (error.Kind() == os::ErrorKind::NotRegularFile)
+        // A link is not the regular file that was asked for.
+        if (error.Kind() == os::ErrorKind::NotRegularFile || error.Kind() == os::ErrorKind::Link)
             throw ENotRegularFileError(message, error.Kind());
         throw EFOpenError(message, error.Kind());
     }
@@ -99,6 +116,25 @@ std::int32_t TFileStream::Write(const void* buffer, std::int32_t count)
             {static_cast<const std::uint8_t*>(buffer), static_cast<std::size_t>(count)});
         position_ += static_cast<std::int64_t>(written);
         return static_cast<std::int32_t>(written);
+    } catch (const os::Error& error) {
+        writeFailure_ = SystemErrorText(error);
+        return 0;
+    }
+}
+
+std::optional<std::int32_t> TFileStream::WriteWhileExclusive(const void* buffer, std::int32_t count)
+{
+    writeFailure_.clear();
+    if (count <= 0)
+        return 0;
+    try {
+        const std::optional<std::size_t> written = file_.WriteAtWhileExclusive(
+            static_cast<std::uint64_t>(position_),
+            {static_cast<const std::uint8_t*>(buffer), static_cast<std::size_t>(count)});
+        if (!written)
+            return std::nullopt;
+        position_ += static_cast<std::int64_t>(*written);
+        return static_cast<std::int32_t>(*written);
     } catch (const os::Error& error) {
         writeFailure_ = SystemErrorText(error);
         return 0;

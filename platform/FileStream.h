@@ -6,6 +6,7 @@
 #include "os/Folder.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ordwell {
@@ -26,9 +27,11 @@ inline constexpr std::uint16_t fmShareDenyNone = 0x0040;
 class TFileStream {
 public:
     // Throws EFOpenError "Cannot open file "<full path>". <system text>", as
-    // ENotRegularFileError when the name leads to no regular file; for a file
-    // on a network share the text says why it is refused there; where no
-    // lease can be had, the message says why and what to do instead.
+    // ENotRegularFileError when the name leads to no regular file, or is a
+    // link that an exclusive open does not go through; for a file on a
+    // network share (or another file system that does not show every
+    // opener) the text says why it is refused there; where no lease can be
+    // had, the message says why and what to do instead.
     TFileStream(const os::PathAt& path, std::uint16_t mode, os::ExclusiveRules rules = {});
     TFileStream(TFileStream&&) = default;
     TFileStream(const TFileStream&) = delete;
@@ -50,6 +53,9 @@ public:
     // Whether an exclusive stream still keeps everybody else out; see
     // os::File::StillExclusive.
     bool StillExclusive() const { return file_.StillExclusive(); }
+    // The kind of file system that holds an exclusive stream's file, as it
+    // was when the file was opened. Throws os::Error.
+    os::MountKind Mount() const { return file_.Mount(); }
 
     // Moves to an offset from the start of the file; past the end is allowed.
     // Returns the new position, or -1 for a negative offset.
@@ -58,6 +64,10 @@ public:
     // A write is one call to the system, which may take fewer bytes.
     std::int32_t Read(void* buffer, std::int32_t count);
     std::int32_t Write(const void* buffer, std::int32_t count);
+    // Write, but only while an exclusive stream still keeps everybody else
+    // out, asked right before the one call to the system: nothing, and
+    // nothing written, when it no longer does.
+    std::optional<std::int32_t> WriteWhileExclusive(const void* buffer, std::int32_t count);
     // The system's reason why the last write took no bytes; empty after one
     // that took any.
     const std::string& WriteFailure() const { return writeFailure_; }

@@ -21,12 +21,19 @@ TFieldType FieldTypeOf(const OwFieldDesc& field)
 os::MountKind MountKindOf(const OwTableInfo& table)
 {
     switch (table.mountKind) {
+    case OW_MOUNT_LOCAL: return os::MountKind::Local;
     case OW_MOUNT_SMB: return os::MountKind::Smb;
     case OW_MOUNT_NFS: return os::MountKind::Nfs;
     case OW_MOUNT_FUSE: return os::MountKind::Fuse;
     case OW_MOUNT_OTHER_NETWORK: return os::MountKind::OtherNetwork;
+    case OW_MOUNT_OVERLAY: return os::MountKind::Overlay;
+    case OW_MOUNT_NINE_P: return os::MountKind::NineP;
+    case OW_MOUNT_CEPH: return os::MountKind::Ceph;
+    case OW_MOUNT_AFS: return os::MountKind::Afs;
+    case OW_MOUNT_GFS2: return os::MountKind::Gfs2;
+    case OW_MOUNT_OCFS2: return os::MountKind::Ocfs2;
     }
-    return os::MountKind::Local;
+    return os::MountKind::Unknown;
 }
 
 }  // namespace

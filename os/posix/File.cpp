@@ -60,6 +60,7 @@ void LockWholeFile(int fd, short type)
 struct Admitted {
     struct stat status;
     bool leased;
+    std::optional<MountKind> mount;  // an exclusive open's, as it was looked at
 };
 
 // Everything that may refuse the open once the file is open; throws.
@@ -72,23 +73,35 @@ Admitted Admit(int fd, Sharing sharing, ExclusiveRules rules)
         throw Error(ErrorKind::NotRegularFile, 0, "Not a regular file");
     if (sharing == Sharing::DenyNone) {
         LockWholeFile(fd, F_RDLCK);
-        return {status, false};
+        return {status, false, std::nullopt};
     }
     // A file nobody may write stands for the read-only attribute, which
     // binds every user, root too.
     if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         throw posix::ErrnoError(EACCES);
     // Before the lock, which a network file system would pass on.
-    if (!rules.allowNetwork && !ExclusiveKeepsOthersOut(posix::MountOf(fd)))
-        throw Error(ErrorKind::NetworkShare, 0, "The file lies where other computers' use of it cannot be seen");
+    const MountKind mount = posix::MountOf(fd);
+    if (!rules.allowNetwork && !ExclusiveKeepsOthersOut(mount))
+        throw Error(ErrorKind::NetworkShare, static_cast<int>(mount),
+                    "The file lies where not every program that has it open can be seen");
     LockWholeFile(fd, F_WRLCK);
     switch (posix::TakeExclusiveAccess(fd, rules.allowWithoutLease)) {
-    case posix::ExclusiveAccess::Leased: return {status, true};
-    case posix::ExclusiveAccess::Looked: return {status, false};
+    case posix::ExclusiveAccess::Leased: return {status, true, mount};
+    case posix::ExclusiveAccess::Looked: return {status, false, mount};
     case posix::ExclusiveAccess::Busy: throw posix::ErrnoError(EBUSY);
     case posix::ExclusiveAccess::NoLease: break;
     }
     throw Error(ErrorKind::NoLease, 0, "No lease on the file could be had");
+}
+
+// Why the open of the name failed: a link where no link is followed is told
+// apart from the other refusals.
+Error OpenRefusal(int at, const std::string& name, int error)
+{
+    struct stat own {};
+    if (error == ELOOP && fstatat(at, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode))
+        return Error(ErrorKind::Link, error, "The name is a symbolic link, which is not written through");
+    return posix::ErrnoError(error);
 }
 
 // Has the folder that holds the name on the device: the folder held open, or
@@ -121,20 +134,22 @@ File::File(std::intptr_t folder, const std::string& name, Sharing sharing, Exclu
     const bool exclusive = sharing == Sharing::Exclusive;
     // Non-blocking, so that neither a FIFO nor another program's lease can
     // stall the open; nothing but a regular file is ever read, where the flag
-    // changes nothing.
-    const int flags = (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    // changes nothing. A writer never goes through a link: whoever may plant
+    // one in a shared folder would choose the file written.
+    const int flags = (exclusive ? O_RDWR | O_NOFOLLOW : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     const int at = posix::AtFolder(folder);
     if (exclusive)
         posix::BeginDeferringStops();
     const int fd = posix::RetryOnInterrupt([&] { return ::openat(at, name.c_str(), flags); });
     try {
         if (fd < 0)
-            throw posix::ErrnoError(errno);
+            throw OpenRefusal(at, name, errno);
         const Admitted admitted = Admit(fd, sharing, rules);
         identity_ = {static_cast<std::uint64_t>(admitted.status.st_dev),
                      static_cast<std::uint64_t>(admitted.status.st_ino)};
         lengthAtOpen_ = static_cast<std::uint64_t>(admitted.status.st_size);
         leased_ = admitted.leased;
+        heldOn_ = admitted.mount;
     } catch (...) {
         if (fd >= 0) {
             if (exclusive)
@@ -201,7 +216,7 @@ File File::SecondHandle(std::intptr_t handle)
 
 File::File(File&& other) noexcept
     : handle_(other.handle_), sharing_(other.sharing_), leased_(other.leased_), identity_(other.identity_),
-      lengthAtOpen_(other.lengthAtOpen_)
+      lengthAtOpen_(other.lengthAtOpen_), heldOn_(other.heldOn_)
 {
     other.handle_ = -1;
 }
@@ -217,20 +232,25 @@ File::~File()
         posix::EndDeferringStops();
 }
 
-std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+std::size_t posix::ReadAt(int fd, std::uint64_t offset, std::span<std::uint8_t> into)
 {
     std::size_t done = 0;
     while (done < into.size()) {
-        const ssize_t got = posix::RetryOnInterrupt([&] {
-            return ::pread(Fd(handle_), into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+        const ssize_t got = RetryOnInterrupt([&] {
+            return ::pread(fd, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
         });
         if (got < 0)
-            throw posix::ErrnoError(errno);
+            throw ErrnoError(errno);
         if (got == 0)
             break;
         done += static_cast<std::size_t>(got);
     }
     return done;
+}
+
+std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
+    return posix::ReadAt(Fd(handle_), offset, into);
 }
 
 std::size_t File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
@@ -241,6 +261,25 @@ std::size_t File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> by
     if (written < 0)
         throw posix::ErrnoError(errno);
     return static_cast<std::size_t>(written);
+}
+
+std::optional<std::size_t> File::WriteAtWhileExclusive(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    Injected(writeFailure);
+    const int fd = Fd(handle_);
+    const auto at = static_cast<off_t>(offset);
+    for (;;) {
+        // The lease asked and the bytes written with nothing in between but
+        // the comparison: a program that opens the file after the one call
+        // waits until the other is done.
+        if (leased_ && ::fcntl(fd, F_GETLEASE) != F_WRLCK)
+            return std::nullopt;
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), at);
+        if (written >= 0)
+            return static_cast<std::size_t>(written);
+        if (errno != EINTR)
+            throw posix::ErrnoError(errno);
+    }
 }
 
 void File::Sync()

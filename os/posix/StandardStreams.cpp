@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ordwell::os {
@@ -23,6 +24,14 @@ bool StandardOutputReaderGone()
     // terminal as a hang-up.
     pollfd output {STDOUT_FILENO, 0, 0};
     return poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP)) != 0;
+}
+
+bool IsStandardInput(const std::string& path)
+{
+    struct stat named {};
+    struct stat input {};
+    return stat(path.c_str(), &named) == 0 && fstat(STDIN_FILENO, &input) == 0 && named.st_dev == input.st_dev
+           && named.st_ino == input.st_ino;
 }
 
 }  // namespace ordwell::os

@@ -2,6 +2,7 @@
 
 #include "os/Paths.h"
 #include "os/win32/LastError.h"
+#include "os/win32/ReadAt.h"
 #include "os/win32/RelativeOpen.h"
 #include "os/win32/Utf16.h"
 
@@ -85,6 +86,7 @@ MountKind MountOf(HANDLE handle)
 struct Admitted {
     FileIdentity identity;
     std::uint64_t length;
+    std::optional<MountKind> mount = std::nullopt;  // an exclusive open's
 };
 
 Admitted IdentityAndLength(const BY_HANDLE_FILE_INFORMATION& information)
@@ -124,9 +126,44 @@ Admitted Admit(HANDLE handle, Sharing sharing, ExclusiveRules rules)
     // some network shares) may grant it: asked again of the open file.
     if (sharing == Sharing::Exclusive && (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
         throw win32::SystemError(ERROR_ACCESS_DENIED);
-    if (sharing == Sharing::Exclusive && !rules.allowNetwork && !ExclusiveKeepsOthersOut(MountOf(handle)))
-        throw Error(ErrorKind::NetworkShare, 0, "The file lies where other computers' use of it cannot be seen");
-    return IdentityAndLength(information);
+    Admitted admitted = IdentityAndLength(information);
+    if (sharing == Sharing::DenyNone)
+        return admitted;
+    admitted.mount = MountOf(handle);
+    if (!rules.allowNetwork && !ExclusiveKeepsOthersOut(*admitted.mount))
+        throw Error(ErrorKind::NetworkShare, static_cast<int>(*admitted.mount),
+                    "The file lies where not every program that has it open can be seen");
+    return admitted;
+}
+
+// A writer never goes through a link: whoever may plant one in a shared
+// folder would choose the file written. The name is opened itself first; a
+// reparse point of another kind (a deduplicated or cloud file) is opened
+// again through its filter, and must be the same file.
+template <typename Open>
+HANDLE OpenNotThroughALink(const Open& open)
+{
+    const HANDLE itself = open(true);
+    FILE_ATTRIBUTE_TAG_INFO tag {};
+    if (!GetFileInformationByHandleEx(itself, FileAttributeTagInfo, &tag, sizeof tag)) {
+        CloseHandle(itself);
+        throw NotARegularFile();  // no file on a disk answers so
+    }
+    if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return itself;
+    const Error refusal(ErrorKind::Link, ERROR_CANT_ACCESS_FILE, "The name is a link, which is not written through");
+    if (IsReparseTagNameSurrogate(tag.ReparseTag)) {
+        CloseHandle(itself);
+        throw refusal;
+    }
+    const FileIdentity named = Known(itself).identity;
+    CloseHandle(itself);
+    const HANDLE through = open(false);
+    if (Known(through).identity != named) {
+        CloseHandle(through);
+        throw refusal;
+    }
+    return through;
 }
 
 }  // namespace
@@ -145,19 +182,25 @@ File::File(std::intptr_t folder, const std::string& name, Sharing sharing, Exclu
     const bool exclusive = sharing == Sharing::Exclusive;
     const DWORD access = exclusive ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
     const DWORD share = exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    if (folder == kCurrentFolder) {
-        const std::wstring path = win32::Wide(name);
-        handle = CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE)
-            throw OpenRefusal(path);
-    } else {
-        handle = win32::OpenWithin(reinterpret_cast<HANDLE>(folder), name, access, share, FILE_NON_DIRECTORY_FILE);
-    }
+    const auto open = [&](bool reparsePointItself) {
+        if (folder == kCurrentFolder) {
+            const std::wstring path = win32::Wide(name);
+            const HANDLE opened =
+                CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | (reparsePointItself ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
+            if (opened == INVALID_HANDLE_VALUE)
+                throw OpenRefusal(path);
+            return opened;
+        }
+        return win32::OpenWithin(reinterpret_cast<HANDLE>(folder), name, access, share,
+                                 FILE_NON_DIRECTORY_FILE | (reparsePointItself ? FILE_OPEN_REPARSE_POINT : 0));
+    };
+    const HANDLE handle = exclusive ? OpenNotThroughALink(open) : open(false);
     try {
         const Admitted admitted = Admit(handle, sharing, rules);
         identity_ = admitted.identity;
         lengthAtOpen_ = admitted.length;
+        heldOn_ = admitted.mount;
     } catch (...) {
         CloseHandle(handle);
         throw;
@@ -204,7 +247,7 @@ File File::SecondHandle(std::intptr_t handle)
 
 File::File(File&& other) noexcept
     : handle_(other.handle_), sharing_(other.sharing_), leased_(other.leased_), identity_(other.identity_),
-      lengthAtOpen_(other.lengthAtOpen_)
+      lengthAtOpen_(other.lengthAtOpen_), heldOn_(other.heldOn_)
 {
     other.handle_ = -1;
 }
@@ -217,7 +260,7 @@ File::~File()
 
 MountKind File::Mount() const
 {
-    return MountOf(AsHandle(handle_));
+    return heldOn_ ? *heldOn_ : MountOf(AsHandle(handle_));
 }
 
 MountKind MountNow(const PathAt& path)
@@ -253,13 +296,13 @@ bool File::StillExclusive() const
     return true;
 }
 
-std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+std::size_t win32::ReadAt(HANDLE handle, std::uint64_t offset, std::span<std::uint8_t> into)
 {
     std::size_t done = 0;
     while (done < into.size()) {
         OVERLAPPED at = At(offset + done);
         DWORD got = 0;
-        if (!ReadFile(AsHandle(handle_), into.data() + done, OneCall(into.size() - done), &got, &at)) {
+        if (!ReadFile(handle, into.data() + done, OneCall(into.size() - done), &got, &at)) {
             if (GetLastError() == ERROR_HANDLE_EOF)
                 break;
             throw win32::LastError();
@@ -271,6 +314,11 @@ std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) con
     return done;
 }
 
+std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
+    return win32::ReadAt(AsHandle(handle_), offset, into);
+}
+
 std::size_t File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
 {
     Injected(writeFailure);
@@ -279,6 +327,12 @@ std::size_t File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> by
     if (!WriteFile(AsHandle(handle_), bytes.data(), OneCall(bytes.size()), &written, &at))
         throw win32::LastError();
     return written;
+}
+
+std::optional<std::size_t> File::WriteAtWhileExclusive(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    // The share modes keep everybody else out until the handle is closed.
+    return WriteAt(offset, bytes);
 }
 
 void File::Sync()

@@ -134,4 +134,25 @@ bool StandardOutputReaderGone()
     return OutputChannel().buffer.ReaderGone();
 }
 
+bool IsStandardInput(const std::string& path)
+{
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (GetConsoleMode(input, &mode))
+        return CompareStringOrdinal(win32::Wide(path).c_str(), -1, L"CONIN$", -1, TRUE) == CSTR_EQUAL;
+    BY_HANDLE_FILE_INFORMATION read {};
+    if (!GetFileInformationByHandle(input, &read))
+        return false;  // a pipe, which no path names
+    const HANDLE named = CreateFileW(win32::Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION file {};
+    const bool same = GetFileInformationByHandle(named, &file) && file.dwVolumeSerialNumber == read.dwVolumeSerialNumber
+                      && file.nFileIndexHigh == read.nFileIndexHigh && file.nFileIndexLow == read.nFileIndexLow;
+    CloseHandle(named);
+    return same;
+}
+
 }  // namespace ordwell::os

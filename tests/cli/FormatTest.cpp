@@ -95,7 +95,7 @@ TEST_F(Formats, JsonParsesAndGivesEveryNameByteForByte)
     }
     EXPECT_EQ(lines.back(), json::parse(R"({"type":"summary","format":1,"tables":7,"ok":7,"needs_repair":0,
         "repaired":0,"not_repaired":0,"no_autoinc":0,"needs_password":0,"not_paradox":0,"errors":0,
-        "index_not_ok":0,"interrupted":false,
+        "skipped":0,"index_not_ok":0,"interrupted":false,
         "stopped_by":null,"exit_code":0})"));
     EXPECT_FALSE(HasRawControls(run.out, false));
 }

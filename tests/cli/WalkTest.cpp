@@ -12,9 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Which tables a run finds: in a folder as the window finds them, in
-// subfolders with -r, through links to folders with --follow, and never a
-// folder twice.
+// Which tables a run finds: in a folder as the window finds them, links to
+// tables named but only read with --follow, in subfolders with -r, through
+// links to folders with --follow, and never a folder twice.
 namespace ordwell {
 namespace {
 
@@ -82,10 +82,11 @@ TEST_P(Walk, FindsEachTableOnceInOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Tree, Walk,
-    testing::Values(WalkCase {"OneFolder", {}, {"/A.DB ok", "/b.db ok", "/link.db ok"}, 0},
+    // A link to a table is named, but not read, unless links are followed.
+    testing::Values(WalkCase {"OneFolder", {}, {"/A.DB ok", "/b.db ok", "/link.db skipped"}, 0},
                     WalkCase {"Recursive",
                               {"-r"},
-                              {"/A.DB ok", "/b.db ok", "/link.db ok", "/locked error", "/sub/s.db ok",
+                              {"/A.DB ok", "/b.db ok", "/link.db skipped", "/locked error", "/sub/s.db ok",
                                "/sub/deeper/d.db ok"},
                               4},
                     // The link to sub comes before sub in the order of names,
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // in either case; an excluded folder is not entered.
                     WalkCase {"Excluding",
                               {"-r", "--exclude", "B.DB", "--exclude", "locked", "--exclude", "SUB/deeper"},
-                              {"/A.DB ok", "/link.db ok", "/sub/s.db ok"},
+                              {"/A.DB ok", "/link.db skipped", "/sub/s.db ok"},
                               0},
                     WalkCase {"ExcludingByPattern",
                               {"-r", "--exclude=*/?.db", "--exclude", "[!a-b]*.db"},

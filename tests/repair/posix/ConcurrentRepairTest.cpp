@@ -469,9 +469,10 @@ TEST_P(LeaseBroken, IsNeverARepair)
 
 constexpr char kOpenedMeanwhile[] =
     "another program opened the table while it was being repaired; run the repair again";
+// Names the value written, and says to look again at once.
 constexpr char kOpenedWhileWritten[] =
-    "another program opened the table while its counter was being written, and may have changed the counter "
-    "meanwhile; run the repair again";
+    "The counter was written as 3988, but another program opened the table while it was being written and may have "
+    "changed the counter since: check the table again now, and repair it again if it needs it.";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LeaseBroken,

@@ -1,5 +1,6 @@
 #include "platform/Exceptions.h"
 #include "repair/RebuildIndex.h"
+#include "repair/TableFailure.h"
 #include "tests/repair/RebuildTesting.h"
 #include "tests/support/IndexFile.h"
 #include "tests/support/TableBuilder.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -230,6 +233,63 @@ INSTANTIATE_TEST_SUITE_P(
                                  mkdir((index.substr(0, index.size() - 2) + "px").c_str(), 0755);
                              },
                              "zakazky.px is a folder, not an index file; nothing was written."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A link put under the table's or the index's name after the folder was
+// listed is never written through: the holds refuse it, and the file it
+// leads to is left as it was.
+struct LinkedCase {
+    const char* name;
+    bool table;  // the table's name, else the index's
+    std::string failure;  // "" for the refusal of the index
+};
+
+void PrintTo(const LinkedCase& c, std::ostream* out) { *out << c.name; }
+
+class LinkedAfterTheListing : public RebuildTest, public testing::WithParamInterface<LinkedCase> {};
+
+TEST_P(LinkedAfterTheListing, IsNotWrittenThrough)
+{
+    const LinkedCase& c = GetParam();
+    ChangeIndex(DamageCount);
+    test::ScratchDir outside;
+    const std::string copy = outside.File("copy");
+    const std::string named = c.table ? Table() : Index();
+    test::WriteAll(copy, test::ReadAll(named));
+    const Bytes copied = test::ReadAll(copy);
+    SetIndexStepHook([&](IndexStep step, const std::string&) {
+        if (step != IndexStep::BeforeHold)
+            return;
+        std::filesystem::remove(test::PathOf(named));
+        ASSERT_EQ(symlink(copy.c_str(), named.c_str()), 0);
+    });
+    std::optional<IndexRebuild> rebuild;
+    std::string failure;
+    try {
+        rebuild = Rebuild();
+    } catch (const ETableFailed& e) {
+        failure = e.Message();
+    }
+
+    std::string expected = c.failure;
+    if (const std::size_t at = expected.find("<table>"); at != std::string::npos)
+        expected.replace(at, 7, Table());
+    EXPECT_EQ(failure, expected);
+    if (!c.table) {
+        ASSERT_TRUE(rebuild);
+        EXPECT_EQ(rebuild->result, IndexRebuildResult::Refused);
+        EXPECT_EQ(rebuild->refusal, TIndexRefusal::NotAFile);
+    }
+    EXPECT_EQ(test::ReadAll(copy), copied);
+    EXPECT_EQ(test::TakeSnapshot(outside.Path()).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IndexRebuild, LinkedAfterTheListing,
+    testing::Values(LinkedCase {"Table", true,
+                                "Cannot open file \"<table>\". The name is a symbolic link, which is not written "
+                                "through"},
+                    LinkedCase {"Index", false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
