@@ -1,5 +1,8 @@
 #pragma once
 
+#include "os/Error.h"
+
+#include <optional>
 #include <ostream>
 
 namespace ordwell::os {
@@ -15,5 +18,9 @@ std::ostream& StandardError();
 // does once it has read what it wanted (`| head -1`): nothing written there
 // can arrive any more.
 bool StandardOutputReaderGone();
+
+// Why the system refused what was last written to standard output, when it
+// refused it: the disk is full, for one.
+std::optional<Error> StandardOutputError();
 
 }  // namespace ordwell::os

@@ -1,15 +1,76 @@
 #include "os/StandardStreams.h"
 
+#include "os/posix/Errno.h"
+
 #include <iostream>
 #include <poll.h>
+#include <streambuf>
 #include <unistd.h>
 
 namespace ordwell::os {
+namespace {
 
-// A terminal takes the bytes as they are.
+// Passes the bytes on to standard output as they are, and keeps the system's
+// reason when it refuses them, which a stream of the C++ library forgets.
+class OutputBuffer : public std::streambuf {
+public:
+    OutputBuffer() { setp(buffer_, buffer_ + sizeof buffer_); }
+    ~OutputBuffer() override { sync(); }
+    OutputBuffer(const OutputBuffer&) = delete;
+    OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+    const std::optional<Error>& Refusal() const { return refusal_; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!Drain())
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    // Writes what the buffer holds and empties it; what the system refused is
+    // lost, as the stream is failed from then on.
+    bool Drain()
+    {
+        bool written = true;
+        for (const char* next = pbase(); next < pptr();) {
+            const auto size = static_cast<std::size_t>(pptr() - next);
+            const ssize_t taken = posix::RetryOnInterrupt([&] { return write(STDOUT_FILENO, next, size); });
+            if (taken <= 0) {
+                refusal_ = posix::ErrnoError(taken < 0 ? errno : EIO);
+                written = false;
+                break;
+            }
+            next += taken;
+        }
+        setp(buffer_, buffer_ + sizeof buffer_);
+        return written;
+    }
+
+    std::optional<Error> refusal_;
+    char buffer_[16384];
+};
+
+OutputBuffer& OutputChannel()
+{
+    static OutputBuffer buffer;
+    return buffer;
+}
+
+}  // namespace
+
 std::ostream& StandardOutput()
 {
-    return std::cout;
+    static std::ostream out(&OutputChannel());
+    return out;
 }
 
 std::ostream& StandardError()
@@ -23,6 +84,11 @@ bool StandardOutputReaderGone()
     // terminal as a hang-up.
     pollfd output {STDOUT_FILENO, 0, 0};
     return poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP)) != 0;
+}
+
+std::optional<Error> StandardOutputError()
+{
+    return OutputChannel().Refusal();
 }
 
 }  // namespace ordwell::os

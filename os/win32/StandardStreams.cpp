@@ -1,5 +1,6 @@
 #include "os/StandardStreams.h"
 
+#include "os/win32/LastError.h"
 #include "os/win32/Utf16.h"
 
 #include <cstring>
@@ -32,6 +33,7 @@ public:
     HandleBuffer& operator=(const HandleBuffer&) = delete;
 
     bool ReaderGone() const { return readerGone_; }
+    const std::optional<Error>& Refusal() const { return refusal_; }
 
 protected:
     int_type overflow(int_type c) override
@@ -56,6 +58,8 @@ private:
         const std::size_t kept = console_ ? win32::UnfinishedSequence(held) : 0;
         const std::string_view ready = held.substr(0, held.size() - kept);
         const bool written = console_ ? Show(win32::WideForDisplay(ready)) : Write(ready);
+        if (!written)
+            refusal_ = win32::LastError();
         std::memmove(buffer_, held.data() + ready.size(), kept);
         setp(buffer_, buffer_ + sizeof buffer_);
         pbump(static_cast<int>(kept));
@@ -98,6 +102,7 @@ private:
     HANDLE handle_;
     bool console_ = false;
     bool readerGone_ = false;
+    std::optional<Error> refusal_;
     DWORD modeBefore_ = 0;
     char buffer_[16384];
 };
@@ -132,6 +137,11 @@ std::ostream& StandardError()
 bool StandardOutputReaderGone()
 {
     return OutputChannel().buffer.ReaderGone();
+}
+
+std::optional<Error> StandardOutputError()
+{
+    return OutputChannel().buffer.Refusal();
 }
 
 }  // namespace ordwell::os
