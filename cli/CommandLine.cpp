@@ -103,7 +103,8 @@ Totals ExaminePaths(const Options& options, const std::vector<std::string>& path
                     ChangeLog* log, Report& report, std::ostream& out, std::ostream& err)
 {
     const bool progressOn = !options.quiet && os::IsTerminal(os::StandardStream::Error);
-    Progress progress(progressOn, err, os::TerminalColumns(os::StandardStream::Error).value_or(80));
+    Progress progress(progressOn, err, os::TerminalColumns(os::StandardStream::Error).value_or(80),
+                      os::TerminalTakesEscapes(os::StandardStream::Error));
     PasswordSource source(std::move(passwords), os::IsTerminal(os::StandardStream::Input), err);
     Session::Default().SetPasswordHook([&](const std::string& path) {
         progress.Clear();  // a prompt may follow on the same terminal
