@@ -1,5 +1,9 @@
 #include "cli/Arguments.h"
 
+#include "cli/PathList.h"
+
+#include <algorithm>
+
 namespace ordwell::cli {
 namespace {
 
@@ -86,8 +90,15 @@ public:
             request_.options.command = Command::Repair;
         else
             throw EUsage("unknown command '" + *command_ + "': give check or repair");
-        if (request_.options.paths.empty())
+        const Options& options = request_.options;
+        if (options.paths.empty())
             throw EUsage("no folder or table given");
+        if (options.nulSeparated && std::find(options.paths.begin(), options.paths.end(), kPathsFromInput)
+                                        == options.paths.end())
+            throw EUsage("option '-0' applies to the paths read from standard input, and no path is '-'");
+        if (options.ignoreLockFiles && !options.allowNetwork)
+            throw EUsage("option '--ignore-lock-files' applies only with --allow-network: elsewhere a table's lock "
+                         "file stops no write");
         return request_;
     }
 
