@@ -181,16 +181,18 @@ index with your Paradox application.
       --exclude GLOB      leave out the tables and subfolders whose name, or
                           path below PATH, matches GLOB; may be repeated
       --format FORMAT     text (the default), json or tsv
-      --problems-only     report only the tables with a problem, and the
-                          summary
+      --problems-only     report only the tables and folders with a problem,
+                          index problems included, and the summary
       --log FILE          append a JSON line to FILE for each counter written
-  -0, --null              the paths on standard input end in NUL bytes
+  -0, --null              with -, the paths on standard input end in NUL
+                          bytes
   -q, --quiet             no progress display
   -h, --help              show this help and exit
   -V, --version           show the version and exit
 
-Exit status: 0 nothing wrong, 1 problems found and all repaired, 4 problems
-left, 8 operational error, 16 usage error, 32 interrupted; they add up.
+Exit status: 0 nothing wrong, 1 counters repaired, 4 problems left,
+8 operational error, 16 usage error, 32 interrupted; they add up, so 5 is
+some repaired and some left.
 See ordwell-cli(1).
 )";
 }

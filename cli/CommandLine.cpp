@@ -4,6 +4,7 @@
 #include "cli/ChangeLog.h"
 #include "cli/EachTable.h"
 #include "cli/ExitCodes.h"
+#include "cli/Hints.h"
 #include "cli/PathList.h"
 #include "cli/Passwords.h"
 #include "cli/Progress.h"
@@ -34,10 +35,10 @@ bool AllPathsExist(const std::vector<std::string>& paths, std::ostream& err)
             if (os::StatusOf(path).kind == os::PathKind::Missing)
                 problem = "No such file or folder";
         } catch (const os::Error& error) {
-            problem = SystemErrorText(error);
+            problem = WithHint(SystemErrorText(error), PathHint(error.Kind()));
         }
         if (!problem.empty()) {
-            err << kProgram << ": " << TerminalText(path) << ": " << problem << '\n';
+            err << kProgram << ": " << TerminalText(path) << ": " << TerminalText(OneLine(problem)) << '\n';
             all = false;
         }
     }
@@ -115,7 +116,7 @@ Totals ExaminePaths(const Options& options, const std::vector<std::string>& path
     const Totals totals = ExamineEachTable(walk,
                                            {options.command, options.lastOnly, !options.noIndex,
                                             {options.allowNetwork, options.withoutLease}, options.ignoreLockFiles,
-                                            os::IsTerminal(os::StandardStream::Output), log},
+                                            os::IsTerminal(os::StandardStream::Output), log, &source},
                                            table, report, progress, out);
     table.SetActive(false);
     Session::Default().SetPasswordHook(nullptr);
@@ -135,9 +136,10 @@ int Conclude(Totals totals, Report& report, std::ostream& out, std::ostream& err
     report.Summary(totals, exitCode);
     out.flush();
     if (totals.stoppedBy)
-        err << kProgram << ": " << TerminalText(*totals.stoppedBy) << '\n';
+        err << kProgram << ": " << TerminalText(OneLine(totals.stoppedBy->message)) << '\n';
     if (!out && !os::StandardOutputReaderGone()) {
-        err << kProgram << ": the report could not be written\n";
+        if (!totals.stoppedBy || totals.stoppedBy->reason != StopReason::Report)
+            err << kProgram << ": " << TerminalText(ReportFailure()) << '\n';
         // The summary itself is lost, so nothing the reader has contradicts
         // the status, which must say that the report is not whole.
         return exitCode | kExitOperational;

@@ -28,6 +28,7 @@ std::optional<std::string> PasswordSource::Next(const std::string& tablePath)
     if (!fromFile_.empty()) {
         std::string password = std::move(fromFile_.front());
         fromFile_.pop_front();
+        ++given_;
         return password;
     }
     if (again && prompted_ > 0)
@@ -43,6 +44,7 @@ std::optional<std::string> PasswordSource::Next(const std::string& tablePath)
     }
     if (!typed || typed->empty())
         return std::nullopt;
+    ++given_;
     return typed;
 }
 

@@ -135,7 +135,11 @@ TEST_F(Prompt, ThreeWrongPasswordsLeaveTheTableNeedingOne)
 
     EXPECT_EQ(ExitCode(), 4);
     EXPECT_TRUE(rest.starts_with("\r\n" + wrong)) << rest;
-    EXPECT_NE(rest.find(folder_.File("encrypted.db") + ": needs a password: Insufficient table rights"), std::string::npos)
+    const std::string table = folder_.File("encrypted.db");
+    EXPECT_NE(rest.find("\n" + table + ": needs a password: Insufficient table rights for operation.; File: " + table
+                        + "; none of the 3 passwords given is right for this table: give the right one with "
+                          "--password-file, or run on a terminal to be asked for it\r\n"),
+              std::string::npos)
         << rest;
     EXPECT_EQ(rest.find("Password for"), std::string::npos) << rest;
     EXPECT_EQ(screen_.find(kWrongPassword), std::string::npos);
