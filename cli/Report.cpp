@@ -281,14 +281,21 @@ private:
     std::string json_;
 };
 
+// The TSV form's columns, in their order.
+constexpr std::string_view kTsvColumns[] = {"type",    "path",      "result", "counter", "last",
+                                            "highest", "new",       "field",  "version", "encrypted",
+                                            "mount",   "message",   "index",  "lock_file", "lock_files"};
+
 // A header line, then a row per table and folder line, then one for the
 // summary, each row's type in its first column.
 class TsvReport : public Report {
 public:
     explicit TsvReport(std::ostream& out) : out_(out)
     {
-        out_ << "type\tpath\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage"
-                "\tindex\tlock_file\tlock_files\n";
+        for (const std::string_view column : kTsvColumns)
+            row_.append(row_.empty() ? "" : "\t").append(column);
+        row_ += '\n';
+        WriteLine(out_, row_);
     }
 
     void Line(const TableLine& line) override
@@ -314,10 +321,11 @@ public:
         Cell(line.folder ? "" : line.lockFile ? "yes" : "no");
         row_ += '\t';
         // Names of lock files hold no blank: one between each two.
+        const char* separator = "";
         for (const std::string& lockFile : line.lockFiles.value_or(std::vector<std::string>())) {
-            if (row_.back() != '\t')
-                row_ += ' ';
+            row_ += separator;
             AppendTsvCell(row_, lockFile);
+            separator = " ";
         }
         row_ += '\n';
         WriteLine(out_, row_);
@@ -330,9 +338,11 @@ public:
         for (const std::string& line : SummaryLines(totals))
             text += text.empty() ? line : "\n" + line;
         row_.assign("summary");
-        row_.append(11, '\t');
-        AppendTsvCell(row_, text);
-        row_.append(3, '\t');
+        for (std::size_t column = 1; column < std::size(kTsvColumns); ++column) {
+            row_ += '\t';
+            if (kTsvColumns[column] == "message")
+                AppendTsvCell(row_, text);
+        }
         row_ += '\n';
         WriteLine(out_, row_);
     }

@@ -1,10 +1,10 @@
 #include "os/StandardStreams.h"
 
+#include "os/OutputBuffer.h"
 #include "os/posix/Errno.h"
 
 #include <iostream>
 #include <poll.h>
-#include <streambuf>
 #include <unistd.h>
 
 namespace ordwell::os {
@@ -12,33 +12,13 @@ namespace {
 
 // Passes the bytes on to standard output as they are, and keeps the system's
 // reason when it refuses them, which a stream of the C++ library forgets.
-class OutputBuffer : public std::streambuf {
+class DescriptorBuffer : public OutputBuffer {
 public:
-    OutputBuffer() { setp(buffer_, buffer_ + sizeof buffer_); }
-    ~OutputBuffer() override { sync(); }
-    OutputBuffer(const OutputBuffer&) = delete;
-    OutputBuffer& operator=(const OutputBuffer&) = delete;
-
-    const std::optional<Error>& Refusal() const { return refusal_; }
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (!Drain())
-            return traits_type::eof();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-
-    int sync() override { return Drain() ? 0 : -1; }
+    ~DescriptorBuffer() override { sync(); }
 
 private:
-    // Writes what the buffer holds and empties it; what the system refused is
-    // lost, as the stream is failed from then on.
-    bool Drain()
+    // What the system refused is lost, as the stream is failed from then on.
+    bool Drain() override
     {
         bool written = true;
         for (const char* next = pbase(); next < pptr();) {
@@ -54,14 +34,11 @@ private:
         setp(buffer_, buffer_ + sizeof buffer_);
         return written;
     }
-
-    std::optional<Error> refusal_;
-    char buffer_[16384];
 };
 
-OutputBuffer& OutputChannel()
+DescriptorBuffer& OutputChannel()
 {
-    static OutputBuffer buffer;
+    static DescriptorBuffer buffer;
     return buffer;
 }
 

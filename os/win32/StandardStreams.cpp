@@ -1,10 +1,10 @@
 #include "os/StandardStreams.h"
 
+#include "os/OutputBuffer.h"
 #include "os/win32/LastError.h"
 #include "os/win32/Utf16.h"
 
 #include <cstring>
-#include <streambuf>
 #include <windows.h>
 
 namespace ordwell::os {
@@ -14,14 +14,13 @@ namespace {
 // each line feed into CR LF and pass bytes to the console in its code page.
 // A console is given the text as UTF-16, with its escape sequences (the
 // progress line's) acted on while the buffer lives.
-class HandleBuffer : public std::streambuf {
+class HandleBuffer : public OutputBuffer {
 public:
     explicit HandleBuffer(DWORD which) : handle_(GetStdHandle(which))
     {
         console_ = GetConsoleMode(handle_, &modeBefore_) != 0;
         if (console_)
             SetConsoleMode(handle_, modeBefore_ | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-        setp(buffer_, buffer_ + sizeof buffer_);
     }
     ~HandleBuffer() override
     {
@@ -29,30 +28,13 @@ public:
         if (console_)
             SetConsoleMode(handle_, modeBefore_);
     }
-    HandleBuffer(const HandleBuffer&) = delete;
-    HandleBuffer& operator=(const HandleBuffer&) = delete;
 
     bool ReaderGone() const { return readerGone_; }
-    const std::optional<Error>& Refusal() const { return refusal_; }
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (!Drain())
-            return traits_type::eof();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-
-    int sync() override { return Drain() ? 0 : -1; }
 
 private:
-    // Passes on what the buffer holds; on a console, a character cut short at
-    // its end waits for the rest of its bytes.
-    bool Drain()
+    // On a console, a character cut short at the buffer's end waits for the
+    // rest of its bytes.
+    bool Drain() override
     {
         const std::string_view held(pbase(), static_cast<std::size_t>(pptr() - pbase()));
         const std::size_t kept = console_ ? win32::UnfinishedSequence(held) : 0;
@@ -102,9 +84,7 @@ private:
     HANDLE handle_;
     bool console_ = false;
     bool readerGone_ = false;
-    std::optional<Error> refusal_;
     DWORD modeBefore_ = 0;
-    char buffer_[16384];
 };
 
 // A standard handle's buffer and the stream over it.
