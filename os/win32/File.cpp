@@ -294,7 +294,7 @@ void File::ReplaceName(const PathAt&, const PathAt& to)
     // The native call, which takes the name inside the folder held open (the
     // Win32 one would make it a path from the current folder), or else the
     // path made whole in the system's own form.
-    const std::wstring name = to.folder ? win32::Wide(to.name) : L"\\??\\" + win32::Wide(FullPath(to.name));
+    const std::wstring name = to.folder ? win32::Wide(to.name) : L"\\??\\" + win32::Wide(AbsolutePath(to.name));
     std::vector<std::uint8_t> room(offsetof(FILE_RENAME_INFORMATION, FileName) + (name.size() + 1) * sizeof(wchar_t));
     auto* rename = reinterpret_cast<FILE_RENAME_INFORMATION*>(room.data());
     rename->ReplaceIfExists = TRUE;
