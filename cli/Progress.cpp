@@ -65,10 +65,11 @@ std::string Progress::Erased() const
 {
     if (escapes_)
         return kEraseLine;
-    if (width_ == 0)
-        return "\r";
+    std::string erased(1, '\r');
     // Never to the last column, where the blanks would wrap.
-    return "\r" + std::string(std::min(width_, columns_ - 1), ' ') + "\r";
+    if (width_ > 0)
+        erased.append(std::min(width_, columns_ - 1), ' ').push_back('\r');
+    return erased;
 }
 
 }  // namespace ordwell::cli
