@@ -1,5 +1,9 @@
 #include "cli/Arguments.h"
 
+#include "cli/PathList.h"
+
+#include <algorithm>
+
 namespace ordwell::cli {
 namespace {
 
@@ -86,8 +90,15 @@ public:
             request_.options.command = Command::Repair;
         else
             throw EUsage("unknown command '" + *command_ + "': give check or repair");
-        if (request_.options.paths.empty())
+        const Options& options = request_.options;
+        if (options.paths.empty())
             throw EUsage("no folder or table given");
+        if (options.nulSeparated && std::find(options.paths.begin(), options.paths.end(), kPathsFromInput)
+                                        == options.paths.end())
+            throw EUsage("option '-0' applies to the paths read from standard input, and no path is '-'");
+        if (options.ignoreLockFiles && !options.allowNetwork)
+            throw EUsage("option '--ignore-lock-files' applies only with --allow-network: elsewhere a table's lock "
+                         "file stops no write");
         return request_;
     }
 
@@ -172,17 +183,19 @@ index with your Paradox application.
       --exclude GLOB      leave out the tables and subfolders whose name, or
                           path below PATH, matches GLOB; may be repeated
       --format FORMAT     text (the default), json or tsv
-      --problems-only     report only the tables with a problem, and the
-                          summary
+      --problems-only     report only the tables and folders with a problem,
+                          index problems included, and the summary
       --log FILE          append a JSON line to FILE before and after each
                           counter write
-  -0, --null              the paths on standard input end in NUL bytes
+  -0, --null              with -, the paths on standard input end in NUL
+                          bytes
   -q, --quiet             no progress display
   -h, --help              show this help and exit
   -V, --version           show the version and exit
 
-Exit status: 0 nothing wrong, 1 problems found and all repaired, 4 problems
-left, 8 operational error, 16 usage error, 32 interrupted; they add up.
+Exit status: 0 nothing wrong, 1 counters repaired, 4 problems left,
+8 operational error, 16 usage error, 32 interrupted; they add up, so 5 is
+some repaired and some left.
 See ordwell-cli(1).
 )";
 }

@@ -4,6 +4,7 @@
 #include "cli/ChangeLog.h"
 #include "cli/EachTable.h"
 #include "cli/ExitCodes.h"
+#include "cli/Hints.h"
 #include "cli/PathList.h"
 #include "cli/Passwords.h"
 #include "cli/Progress.h"
@@ -37,10 +38,10 @@ bool AllPathsExist(const std::vector<std::string>& paths, std::ostream& err)
             if (os::StatusOf(path).kind == os::PathKind::Missing)
                 problem = "No such file or folder";
         } catch (const os::Error& error) {
-            problem = SystemErrorText(error);
+            problem = WithHint(SystemErrorText(error), PathHint(error.Kind()));
         }
         if (!problem.empty()) {
-            err << kProgram << ": " << TerminalText(path) << ": " << problem << '\n';
+            err << kProgram << ": " << TerminalText(path) << ": " << TerminalText(OneLine(problem)) << '\n';
             all = false;
         }
     }
@@ -124,7 +125,8 @@ Totals ExaminePaths(const Options& options, const std::vector<std::string>& path
                     ChangeLog* log, Report& report, std::ostream& out, std::ostream& err)
 {
     const bool progressOn = !options.quiet && os::IsTerminal(os::StandardStream::Error);
-    Progress progress(progressOn, err, os::TerminalColumns(os::StandardStream::Error).value_or(80));
+    Progress progress(progressOn, err, os::TerminalColumns(os::StandardStream::Error).value_or(80),
+                      os::TerminalTakesEscapes(os::StandardStream::Error));
     PasswordSource source(std::move(passwords), os::IsTerminal(os::StandardStream::Input), err);
     Session::Default().SetPasswordHook([&](const std::string& path) {
         progress.Clear();  // a prompt may follow on the same terminal
@@ -135,7 +137,7 @@ Totals ExaminePaths(const Options& options, const std::vector<std::string>& path
     const Totals totals = ExamineEachTable(walk,
                                            {options.command, options.lastOnly, !options.noIndex, options.follow,
                                             {options.allowNetwork, options.withoutLease}, options.ignoreLockFiles,
-                                            os::IsTerminal(os::StandardStream::Output), log},
+                                            os::IsTerminal(os::StandardStream::Output), log, &source},
                                            table, report, progress, out);
     table.SetActive(false);
     Session::Default().SetPasswordHook(nullptr);
@@ -155,9 +157,10 @@ int Conclude(Totals totals, Report& report, std::ostream& out, std::ostream& err
     report.Summary(totals, exitCode);
     out.flush();
     if (totals.stoppedBy)
-        err << kProgram << ": " << TerminalText(*totals.stoppedBy) << '\n';
+        err << kProgram << ": " << TerminalText(OneLine(totals.stoppedBy->message)) << '\n';
     if (!out && !os::StandardOutputReaderGone()) {
-        err << kProgram << ": the report could not be written\n";
+        if (!totals.stoppedBy || totals.stoppedBy->reason != StopReason::Report)
+            err << kProgram << ": " << TerminalText(ReportFailure()) << '\n';
         // The summary itself is lost, so nothing the reader has contradicts
         // the status, which must say that the report is not whole.
         return exitCode | kExitOperational;

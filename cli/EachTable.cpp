@@ -46,8 +46,9 @@ private:
         line_.Clear();
         line_.path = tables.pathPart;
         line_.folder = true;
+        line_.outcome = Outcome::FolderUnlisted;
         line_.message = WithHint("The folder cannot be listed: " + *tables.listingFailure + ".",
-                                 FolderHint(tables.listingRefusal));
+                                 FolderHint(tables.listingRefusal, tables.given));
         CountAndReport();
     }
 
@@ -81,8 +82,7 @@ private:
                 return;
             }
         } catch (const EEnvironmentFailed& failure) {
-            const std::string hint = EngineHint(failure);
-            totals_.stoppedBy = hint.empty() ? failure.Message() : failure.Message() + "; " + hint;
+            totals_.stoppedBy = Stop {StopReason::Engine, WithHint(failure.Message(), EngineHint(failure))};
             return;
         }
         CountAndReport();
@@ -102,12 +102,12 @@ private:
             if (os::StandardOutputReaderGone())
                 totals_.interrupted = true;
             else
-                totals_.stoppedBy = "The report could not be written.";
+                totals_.stoppedBy = Stop {StopReason::Report, ReportFailure()};
             return;
         }
         // What was not recorded must not be followed by more changes.
         if (examiner_.LogFailure())
-            totals_.stoppedBy = examiner_.LogFailure();
+            totals_.stoppedBy = Stop {StopReason::Log, *examiner_.LogFailure()};
     }
 
     void MakeWayForALine()

@@ -14,12 +14,22 @@
 // the system's or the engine's own text.
 namespace ordwell::cli {
 
-// Empty where there is nothing to say beyond the failure's own text.
-// holders: the processes seen holding a busy table.
-std::string HintFor(TableProblem problem, Command command, const std::vector<os::Holder>& holders);
+// What was being done to a table when it failed.
+enum class Step { Reading, Writing };
 
-// For a folder that could not be listed.
-std::string FolderHint(os::ErrorKind refusal);
+// Empty where there is nothing to say beyond the failure's own text.
+// holders: the processes seen holding a busy table; passwordsGiven: how many
+// passwords were given in this run, each of which an encrypted table is
+// asked with.
+std::string HintFor(TableProblem problem, Step step, const std::vector<os::Holder>& holders,
+                    std::size_t passwordsGiven);
+
+// For a folder that could not be listed; given: it is a path given, not one
+// found below it, which --exclude could leave out.
+std::string FolderHint(os::ErrorKind refusal, bool given);
+
+// For a path given that could not be looked at.
+std::string PathHint(os::ErrorKind refusal);
 
 // For an engine that could not be started: the files looked for, and why the
 // one found would not load.

@@ -17,12 +17,16 @@ enum class Outcome {
     Ok,           // the counter is not below the value it is compared with
     NeedsRepair,  // found by check
     Repaired,
+    // Written, but another program opened the table while it was written and
+    // may have changed the counter since.
+    Contested,
     NotRepaired,    // needed repair, but was not or could not be written
     NoAutoInc,      // no auto-increment field: nothing to compare, never written
     NeedsPassword,  // encrypted, and no password given opens it
     NotParadox,     // plainly another kind of file under a table's name: left alone
-    Failed,         // could not be read (or a folder could not be listed)
+    Failed,         // could not be read
     Skipped,        // a link to a table, not followed: neither read nor written
+    FolderUnlisted,  // a folder's line, not a table's: it could not be listed
 };
 
 struct OutcomeRow {
@@ -33,6 +37,9 @@ struct OutcomeRow {
     std::string_view key;      // of its count in the JSON summary
     int exitBit;               // what a line of it adds to the exit status
     bool problem;              // --problems-only keeps its lines
+    // Its lines are tables', counted among the tables; else folders',
+    // counted apart, their label after "folder" or "folders".
+    bool table = true;
 };
 
 // In the order of the enumerators, which is the summaries' order.
@@ -40,6 +47,8 @@ inline constexpr OutcomeRow kOutcomes[] = {
     {Outcome::Ok, "ok", "ok", "ok", "ok", kExitOk, false},
     {Outcome::NeedsRepair, "needs repair", "needs-repair", "need repair", "needs_repair", kExitProblemsLeft, true},
     {Outcome::Repaired, "repaired", "repaired", "repaired", "repaired", kExitRepaired, true},
+    {Outcome::Contested, "written but not known to hold", "contested", "written but not known to hold", "contested",
+     kExitProblemsLeft, true},
     {Outcome::NotRepaired, "not repaired", "not-repaired", "not repaired", "not_repaired", kExitProblemsLeft, true},
     {Outcome::NoAutoInc, "no auto-increment field", "no-autoinc", "without an auto-increment field", "no_autoinc",
      kExitOk, false},
@@ -48,6 +57,8 @@ inline constexpr OutcomeRow kOutcomes[] = {
     {Outcome::NotParadox, "not a Paradox table", "not-paradox", "not Paradox", "not_paradox", kExitOk, true},
     {Outcome::Failed, "error", "error", "could not be read", "errors", kExitProblemsLeft, true},
     {Outcome::Skipped, "skipped", "skipped", "skipped", "skipped", kExitOk, true},
+    {Outcome::FolderUnlisted, "error", "error", "could not be listed", "folders_unreadable", kExitProblemsLeft, true,
+     false},
 };
 
 inline constexpr std::size_t kOutcomeCount = std::size(kOutcomes);
@@ -77,6 +88,29 @@ constexpr const IndexRow& RowOf(TIndexVerdict verdict)
     return kIndexVerdicts[static_cast<std::size_t>(verdict)];
 }
 
+// Why a run ended before its last table: the JSON summary's stopped_by.
+enum class StopReason {
+    Engine,  // the engine could not be started
+    Log,     // a change could not be recorded in the log
+    Report,  // the report could no longer be written
+};
+
+struct StopRow {
+    StopReason reason;
+    std::string_view word;
+};
+
+inline constexpr StopRow kStopReasons[] = {
+    {StopReason::Engine, "engine"},
+    {StopReason::Log, "log"},
+    {StopReason::Report, "report"},
+};
+
+constexpr const StopRow& RowOf(StopReason reason)
+{
+    return kStopReasons[static_cast<std::size_t>(reason)];
+}
+
 // Each row where its enumerator finds it.
 constexpr bool InEnumeratorOrder()
 {
@@ -85,6 +119,9 @@ constexpr bool InEnumeratorOrder()
             return false;
     for (std::size_t i = 0; i < std::size(kIndexVerdicts); ++i)
         if (static_cast<std::size_t>(kIndexVerdicts[i].verdict) != i)
+            return false;
+    for (std::size_t i = 0; i < std::size(kStopReasons); ++i)
+        if (static_cast<std::size_t>(kStopReasons[i].reason) != i)
             return false;
     return true;
 }

@@ -29,6 +29,7 @@ std::optional<std::string> PasswordSource::Next(const std::string& tablePath)
     if (!fromFile_.empty()) {
         std::string password = std::move(fromFile_.front());
         fromFile_.pop_front();
+        ++given_;
         return password;
     }
     if (again && prompted_ > 0)
@@ -44,10 +45,33 @@ std::optional<std::string> PasswordSource::Next(const std::string& tablePath)
     }
     if (!typed || typed->empty())
         return std::nullopt;
+    ++given_;
     return typed;
 }
 
 namespace {
+
+bool IsHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Every surrogate in a pair, a high one before a low one.
+bool WellFormed(std::u16string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsLowSurrogate(text[i]))
+            return false;
+        if (IsHighSurrogate(text[i]) && (++i == text.size() || !IsLowSurrogate(text[i])))
+            return false;
+    }
+    return true;
+}
 
 // A file that begins with a byte-order mark is text, as Notepad writes it:
 // its characters become the bytes that typing them at the prompt gives. Any
@@ -81,6 +105,8 @@ std::string PasswordFileText(const std::string& bytes, const std::string& path)
             const auto second = static_cast<unsigned char>(bytes[at + 1]);
             text += static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
         }
+        if (!WellFormed(text))
+            throw unreadable("UTF-16");
     } else {
         return bytes;
     }

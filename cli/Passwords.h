@@ -25,11 +25,16 @@ public:
     // table means that it refused what was given last.
     std::optional<std::string> Next(const std::string& tablePath);
 
+    // How many passwords it gave in all, from the file and the prompt. The
+    // session keeps each, so every one was tried on every table refused since.
+    std::size_t Given() const { return given_; }
+
     static constexpr int kPromptsPerTable = 3;
 
 private:
     std::string table_;  // the one asked for last
     int prompted_ = 0;   // how often the prompt asked for it
+    std::size_t given_ = 0;
     std::deque<std::string> fromFile_;
     bool prompt_;
     std::ostream& terminal_;

@@ -9,7 +9,7 @@ public:
 
     void Line(const TableLine& line) override
     {
-        if (RowOf(line.outcome).problem)
+        if (AsksForAttention(line))
             report_->Line(line);
     }
 

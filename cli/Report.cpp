@@ -2,6 +2,8 @@
 
 #include "cli/ByteText.h"
 #include "cli/Hints.h"
+#include "os/StandardStreams.h"
+#include "platform/SystemError.h"
 
 #include <charconv>
 #include <iterator>
@@ -31,14 +33,39 @@ void WriteLine(std::ostream& out, const std::string& line)
 // The lines of an engine message, kept on one line of the report.
 void AppendOneLine(std::string& text, const std::string& message)
 {
-    if (message.find('\n') == std::string::npos) {
+    if (message.find('\n') == std::string::npos)
         AppendTerminalText(text, message);
-        return;
+    else
+        AppendTerminalText(text, OneLine(message));
+}
+
+// What the summary says, a line each: how many tables ended how, how many
+// folders could not be listed and how many indexes are not ok; then whether
+// the run was interrupted, and what stopped it.
+std::vector<std::string> SummaryLines(const Totals& totals)
+{
+    const auto counted = [](std::size_t count, const char* one, const char* more) {
+        return std::to_string(count) + (count == 1 ? one : more);
+    };
+    std::string counts = counted(totals.Tables(), " table", " tables");
+    const char* separator = ": ";
+    for (const OutcomeRow& row : kOutcomes) {
+        if (!row.table || totals.Of(row.outcome) == 0)
+            continue;
+        counts.append(separator).append(std::to_string(totals.Of(row.outcome))).append(" ").append(row.label);
+        separator = ", ";
     }
-    std::string joined;
-    for (char c : message)
-        joined += c == '\n' ? std::string("; ") : std::string(1, c);
-    AppendTerminalText(text, joined);
+    for (const OutcomeRow& row : kOutcomes)
+        if (!row.table && totals.Of(row.outcome) > 0)
+            counts.append("; ").append(counted(totals.Of(row.outcome), " folder ", " folders ")).append(row.label);
+    if (totals.indexNotOk > 0)
+        counts.append("; ").append(counted(totals.indexNotOk, " index", " indexes")).append(" not ok");
+    std::vector<std::string> lines {counts + "."};
+    if (totals.interrupted)
+        lines.emplace_back("Interrupted: the tables after these were not examined.");
+    if (totals.stoppedBy)
+        lines.push_back("Stopped: " + OneLine(totals.stoppedBy->message));
+    return lines;
 }
 
 // The JSON and TSV forms' word for the verdict.
@@ -114,34 +141,34 @@ public:
         WriteLine(out_, text_);
     }
 
-    void Summary(const Totals& totals, int) override
+    // The folder's path, the lock files in it and what they mean.
+    void FolderNote(const TableLine& line) override
     {
-        out_ << totals.Counted() << (totals.Counted() == 1 ? " table" : " tables");
-        const char* separator = ": ";
-        for (const OutcomeRow& row : kOutcomes) {
-            if (totals.Of(row.outcome) == 0)
-                continue;
-            out_ << separator << totals.Of(row.outcome) << ' ' << row.label;
+        text_.clear();
+        AppendTerminalText(text_, line.path);
+        const char* separator = ": lock files ";
+        for (const std::string& lockFile : line.lockFiles.value_or(std::vector<std::string>())) {
+            text_ += separator;
+            AppendTerminalText(text_, lockFile);
             separator = ", ";
         }
-        if (totals.indexNotOk > 0)
-            out_ << "; " << totals.indexNotOk << (totals.indexNotOk == 1 ? " index" : " indexes") << " not ok";
-        out_ << ".\n";
-        if (totals.interrupted)
-            out_ << "Interrupted: the tables after these were not examined.\n";
-        if (totals.stoppedBy)
-            out_ << "Stopped: " << OneLine(*totals.stoppedBy) << '\n';
+        text_ += ": ";
+        AppendOneLine(text_, line.message);
+        text_ += '\n';
+        WriteLine(out_, text_);
+    }
+
+    void Summary(const Totals& totals, int) override
+    {
+        for (const std::string& line : SummaryLines(totals)) {
+            text_.clear();
+            AppendTerminalText(text_, line);
+            text_ += '\n';
+            WriteLine(out_, text_);
+        }
     }
 
 private:
-    // What Summary says of why the run stopped, on one line.
-    static std::string OneLine(const std::string& message)
-    {
-        std::string text;
-        AppendOneLine(text, message);
-        return text;
-    }
-
     std::ostream& out_;
     std::string text_;
 };
@@ -198,16 +225,18 @@ public:
         WriteLine(out_, json_);
     }
 
-    void FolderNote(const TableLine& line) override { Line(line); }
-
     void Summary(const Totals& totals, int exitCode) override
     {
-        out_ << "{\"type\":\"summary\",\"format\":1,\"tables\":" << totals.Counted();
+        out_ << "{\"type\":\"summary\",\"format\":1,\"tables\":" << totals.Tables();
         for (const OutcomeRow& row : kOutcomes)
             out_ << ",\"" << row.key << "\":" << totals.Of(row.outcome);
-        out_ << ",\"index_not_ok\":" << totals.indexNotOk << ",\"interrupted\":" << (totals.interrupted ? "true" : "false")
-             << ",\"stopped_by\":" << (totals.stoppedBy ? JsonString(*totals.stoppedBy) : "null")
-             << ",\"exit_code\":" << exitCode << "}\n";
+        out_ << ",\"index_not_ok\":" << totals.indexNotOk << ",\"interrupted\":" << (totals.interrupted ? "true" : "false");
+        if (totals.stoppedBy)
+            out_ << ",\"stopped_by\":\"" << RowOf(totals.stoppedBy->reason).word
+                 << "\",\"message\":" << JsonString(totals.stoppedBy->message);
+        else
+            out_ << ",\"stopped_by\":null,\"message\":null";
+        out_ << ",\"exit_code\":" << exitCode << "}\n";
     }
 
 private:
@@ -252,19 +281,28 @@ private:
     std::string json_;
 };
 
-// A header line, then one row per table; no summary.
+// The TSV form's columns, in their order.
+constexpr std::string_view kTsvColumns[] = {"type",    "path",      "result", "counter", "last",
+                                            "highest", "new",       "field",  "version", "encrypted",
+                                            "mount",   "message",   "index",  "lock_file", "lock_files"};
+
+// A header line, then a row per table and folder line, then one for the
+// summary, each row's type in its first column.
 class TsvReport : public Report {
 public:
     explicit TsvReport(std::ostream& out) : out_(out)
     {
-        out_ << "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage\tindex"
-                "\tlock_file\n";
+        for (const std::string_view column : kTsvColumns)
+            row_.append(row_.empty() ? "" : "\t").append(column);
+        row_ += '\n';
+        WriteLine(out_, row_);
     }
 
     void Line(const TableLine& line) override
     {
         // Built in one buffer kept from line to line: no text of its own.
         row_.clear();
+        row_ += line.folder ? "folder\t" : "table\t";
         AppendTsvCell(row_, line.path);
         Cell(RowOf(line.outcome).word);
         Number(line.counter);
@@ -281,11 +319,33 @@ public:
         AppendTsvCell(row_, line.message);
         Cell(line.index, IndexWord);
         Cell(line.folder ? "" : line.lockFile ? "yes" : "no");
+        row_ += '\t';
+        // Names of lock files hold no blank: one between each two.
+        const char* separator = "";
+        for (const std::string& lockFile : line.lockFiles.value_or(std::vector<std::string>())) {
+            row_ += separator;
+            AppendTsvCell(row_, lockFile);
+            separator = " ";
+        }
         row_ += '\n';
         WriteLine(out_, row_);
     }
 
-    void Summary(const Totals&, int) override {}
+    // Its message is what the text form's summary says, a line each.
+    void Summary(const Totals& totals, int) override
+    {
+        std::string text;
+        for (const std::string& line : SummaryLines(totals))
+            text += text.empty() ? line : "\n" + line;
+        row_.assign("summary");
+        for (std::size_t column = 1; column < std::size(kTsvColumns); ++column) {
+            row_ += '\t';
+            if (kTsvColumns[column] == "message")
+                AppendTsvCell(row_, text);
+        }
+        row_ += '\n';
+        WriteLine(out_, row_);
+    }
 
 private:
     // The next cell, a word that needs no escaping.
@@ -316,6 +376,25 @@ private:
 };
 
 }  // namespace
+
+std::string OneLine(const std::string& message)
+{
+    std::string joined;
+    for (char c : message)
+        if (c == '\n')
+            joined += "; ";
+        else
+            joined += c;
+    return joined;
+}
+
+std::string ReportFailure()
+{
+    const std::optional<os::Error> refusal = os::StandardOutputError();
+    if (!refusal)
+        return "The report could not be written.";
+    return "The report could not be written: " + SystemErrorText(*refusal) + ".";
+}
 
 std::unique_ptr<Report> MakeReport(Format format, std::ostream& out)
 {

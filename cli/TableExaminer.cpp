@@ -3,6 +3,7 @@
 #include "cli/ChangeLog.h"
 #include "cli/Hints.h"
 #include "cli/LockFiles.h"
+#include "cli/Passwords.h"
 #include "os/Error.h"
 #include "os/FileHolders.h"
 #include "os/Interrupts.h"
@@ -187,15 +188,14 @@ void TableExaminer::Repair(const os::PathAt& path, const TableExamination& exami
             }
             break;
         case HeaderWriteResult::Contested:
-            // Written, but what the counter holds now is not known.
-            line.outcome = Outcome::Failed;
+            line.outcome = Outcome::Contested;
             line.message = repair.failure;
             if (repair.lockFile)
                 line.lockFile = repair.lockFile;
             break;
         }
     } catch (const ETableFailed& failure) {
-        line.message = WithHint(failure.Message(), Hint(path, failure.Problem()));
+        line.message = WithHint(failure.Message(), Hint(path, failure.Problem(), Step::Writing));
     }
     LogResult(line, examined, leaseBroken);
 }
@@ -226,10 +226,10 @@ void TableExaminer::LogResult(const TableLine& line, const TableExamination& exa
     }
 }
 
-std::string TableExaminer::Hint(const os::PathAt& path, TableProblem problem) const
+std::string TableExaminer::Hint(const os::PathAt& path, TableProblem problem, Step step) const
 {
-    return HintFor(problem, settings_.command,
-                   problem == TableProblem::Busy ? os::FileHolders(path) : std::vector<os::Holder>());
+    return HintFor(problem, step, problem == TableProblem::Busy ? os::FileHolders(path) : std::vector<os::Holder>(),
+                   settings_.passwords ? settings_.passwords->Given() : 0);
 }
 
 void TableExaminer::Failed(const os::PathAt& path, const ETableFailed& failure, TableLine& line) const
@@ -242,7 +242,7 @@ void TableExaminer::Failed(const os::PathAt& path, const ETableFailed& failure, 
     case TableProblem::NotATable: line.outcome = Outcome::NotParadox; break;
     default: break;
     }
-    line.message = WithHint(failure.Message(), Hint(path, failure.Problem()));
+    line.message = WithHint(failure.Message(), Hint(path, failure.Problem(), Step::Reading));
 }
 
 }  // namespace ordwell::cli

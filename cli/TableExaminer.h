@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Arguments.h"
+#include "cli/Hints.h"
 #include "cli/TableLine.h"
 #include "cli/TableWalk.h"
 #include "os/File.h"
@@ -19,6 +20,7 @@ class TTable;
 namespace ordwell::cli {
 
 class ChangeLog;
+class PasswordSource;
 
 // What the command line asks of each table.
 struct TableSettings {
@@ -30,6 +32,7 @@ struct TableSettings {
     bool ignoreLockFiles;  // let repair write on a network mount beside a table's lock file
     bool outputIsTerminal;  // the progress line must make way for report lines
     ChangeLog* log = nullptr;  // where each write is recorded
+    const PasswordSource* passwords = nullptr;  // what encrypted tables are asked with
 };
 
 // One table at a time: examined, repaired where the command says so, its
@@ -63,7 +66,7 @@ private:
     // else the line says why the table is not written.
     bool LogIntent(TableLine& line, const TableExamination& examined);
     void LogResult(const TableLine& line, const TableExamination& examined, bool leaseBroken);
-    std::string Hint(const os::PathAt& path, TableProblem problem) const;
+    std::string Hint(const os::PathAt& path, TableProblem problem, Step step) const;
     // A table that could not be examined.
     void Failed(const os::PathAt& path, const ETableFailed& failure, TableLine& line) const;
 

@@ -23,6 +23,16 @@ void TableLine::Clear()
     lockFiles.reset();
 }
 
+bool IndexNotOk(const TableLine& line)
+{
+    return line.index && *line.index != TIndexVerdict::Ok;
+}
+
+bool AsksForAttention(const TableLine& line)
+{
+    return RowOf(line.outcome).problem || IndexNotOk(line);
+}
+
 std::string_view MountWord(os::MountKind mount)
 {
     switch (mount) {

@@ -16,7 +16,7 @@ namespace ordwell::cli {
 struct TableLine {
     std::string path;  // raw bytes
     Outcome outcome = Outcome::Failed;
-    bool folder = false;  // a folder that could not be listed, not a table
+    bool folder = false;  // a folder's line, not a table's
     std::optional<std::int32_t> counter;  // the header counter before any write
     std::optional<std::int32_t> last;
     std::optional<std::int32_t> highest;
@@ -42,6 +42,13 @@ struct TableLine {
     // the texts took: a run's lines do not each allocate them anew.
     void Clear();
 };
+
+// Whether the line's table has a primary index that is not ok.
+bool IndexNotOk(const TableLine& line);
+// Whether anything on the line asks for someone's attention: its outcome (a
+// counter to repair, a write refused or contested, a password, an error, a
+// file that is not a table, a folder not listed) or its index.
+bool AsksForAttention(const TableLine& line);
 
 // Words a script can match: the kind of a mount, the version a version byte
 // stands for. (An outcome's and an index verdict's are in their rows.)

@@ -27,9 +27,9 @@ std::string NameOf(const std::string& path)
     return std::string(last.base(), path.end());
 }
 
-FolderTables Unlisted(const std::string& path, const os::Error& error)
+FolderTables Unlisted(const std::string& path, const os::Error& error, bool given)
 {
-    return {nullptr, path, {}, {}, nullptr, SystemErrorText(error), error.Kind()};
+    return {nullptr, path, {}, {}, nullptr, SystemErrorText(error), error.Kind(), given};
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ std::optional<FolderTables> TableWalk::Next()
             try {
                 folder = std::make_shared<const os::Folder>(path);
             } catch (const os::Error& error) {
-                return Unlisted(path, error);
+                return Unlisted(path, error, true);
             }
             tables = Enter(std::move(folder), path, {});
         } else if (Frame& walked = open_.back(); walked.next == walked.subfolders.size()) {
@@ -88,7 +88,7 @@ std::optional<FolderTables> TableWalk::Next()
                 // Gone, or a link now: passed over, as links are.
                 if (error.Kind() == os::ErrorKind::NotFound || error.Kind() == os::ErrorKind::Link)
                     continue;
-                return Unlisted(path, error);
+                return Unlisted(path, error, false);
             }
             tables = Enter(std::move(folder), path, below);
         }
@@ -126,7 +126,7 @@ std::optional<FolderTables> TableWalk::Enter(std::shared_ptr<const os::Folder> f
                 listed.subfolders.emplace_back(entry->name, entry->link);
         }
     } catch (const os::Error& error) {
-        return Unlisted(path, error);
+        return Unlisted(path, error, below.empty());
     }
     SortByBytes(tables.names);
     tables.files = files;

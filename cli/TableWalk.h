@@ -33,6 +33,9 @@ struct FolderTables {
     std::shared_ptr<const FolderFiles> files;
     std::optional<std::string> listingFailure;  // why the folder could not be listed
     os::ErrorKind listingRefusal = os::ErrorKind::Other;
+    // The folder that could not be listed is a path given, not one found
+    // below it.
+    bool given = false;
 };
 
 struct WalkRules {

@@ -2,20 +2,23 @@
 
 #include "cli/ExitCodes.h"
 
-#include <numeric>
 
 namespace ordwell::cli {
 
 void Totals::Count(const TableLine& line)
 {
-    if (line.index && *line.index != TIndexVerdict::Ok)
+    if (IndexNotOk(line))
         ++indexNotOk;
     ++lines[static_cast<std::size_t>(line.outcome)];
 }
 
-std::size_t Totals::Counted() const
+std::size_t Totals::Tables() const
 {
-    return std::accumulate(lines.begin(), lines.end(), std::size_t {0});
+    std::size_t tables = 0;
+    for (const OutcomeRow& row : kOutcomes)
+        if (row.table)
+            tables += Of(row.outcome);
+    return tables;
 }
 
 int ExitCodeOf(const Totals& totals)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "os/Error.h"
+
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -21,5 +24,9 @@ bool StandardOutputReaderGone();
 // the same file, pipe or terminal (on Windows the same file, or the console
 // as CONIN$).
 bool IsStandardInput(const std::string& path);
+
+// Why the system refused what was last written to standard output, when it
+// refused it: the disk is full, for one.
+std::optional<Error> StandardOutputError();
 
 }  // namespace ordwell::os

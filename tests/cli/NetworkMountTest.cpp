@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   WriteStep::Written,
                                   {},
                                   4,
-                                  "error",
+                                  "contested",
                                   "The counter was written as 3988, but zakazky.LCK appeared beside the table while it "
                                   "was being written: a Paradox program opened it and may have changed the counter "
                                   "since: check the table again now, and repair it again if it needs it.",

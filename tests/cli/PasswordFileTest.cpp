@@ -106,7 +106,13 @@ TEST_P(BadPasswordFile, IsRefusedWithItsReason)
 INSTANTIATE_TEST_SUITE_P(
     Encodings, BadPasswordFile,
     testing::Values(BadFileCase {"Utf8MarkThenLatin1", {0xEF, 0xBB, 0xBF, 'a', 0xE9, '\n'}, "it is not valid UTF-8"},
-                    BadFileCase {"Utf16OddLength", {0xFF, 0xFE, 'a', 0, 'b'}, "it is not valid UTF-16"}),
+                    BadFileCase {"Utf16OddLength", {0xFF, 0xFE, 'a', 0, 'b'}, "it is not valid UTF-16"},
+                    // A high surrogate must come before a low one, and only so.
+                    BadFileCase {"Utf16HighSurrogateAlone", {0xFF, 0xFE, 0x3D, 0xD8, 'a', 0}, "it is not valid UTF-16"},
+                    BadFileCase {"Utf16HighSurrogateAtTheEnd", {0xFE, 0xFF, 0, 'a', 0xD8, 0x3D},
+                                 "it is not valid UTF-16"},
+                    BadFileCase {"Utf16LowSurrogateAlone", {0xFF, 0xFE, 'a', 0, 0x11, 0xDE, '\n', 0},
+                                 "it is not valid UTF-16"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What Notepad saves opens an encrypted table.

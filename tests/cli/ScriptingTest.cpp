@@ -66,6 +66,14 @@ void WriteDamaged(const std::string& path)
     test::WriteAll(path, test::Bytes(2048, 0));
 }
 
+// Keyed, its counter fine, but without the primary index a keyed table has.
+void WriteWithoutIndex(const std::string& path)
+{
+    test::TableBuilder table;
+    table.SetKeyFields(1);
+    test::WriteAll(path, table.Build());
+}
+
 // For inChild: standard input from this file.
 std::function<void()> InputFrom(const std::string& path)
 {
@@ -179,6 +187,7 @@ TEST_P(ProblemsOnly, LeavesOutTheTablesThatAreFine)
     WriteOk(dir.File("ok.db"));
     WriteWithoutAutoInc(dir.File("plain.db"));
     WriteDamaged(dir.File("zeros.db"));
+    WriteWithoutIndex(dir.File("unindexed.db"));
 
     const test::CliRun run = test::RunCli({"check", "--problems-only", "--format", GetParam().format, dir.Path().native()});
 
@@ -191,16 +200,23 @@ INSTANTIATE_TEST_SUITE_P(
     Format, ProblemsOnly,
     testing::Values(ProblemsCase {"text",
                                   "<dir>/stale\\.db: needs repair \\(counter 0, last 5, highest 5, new 5\\)\n"
+                                  "<dir>/unindexed\\.db: ok \\(counter 0, last 0, highest 0\\); index missing: no "
+                                  "\\.PX file lies beside the table \\(rebuild the table's index with your Paradox "
+                                  "application\\)\n"
                                   "<dir>/zeros\\.db: error: [^\n]*\n"
-                                  "4 tables: 1 ok, 1 need repair, 1 without an auto-increment field, 1 could not "
-                                  "be read\\.\n"},
+                                  "5 tables: 2 ok, 1 need repair, 1 without an auto-increment field, 1 could not "
+                                  "be read; 1 index not ok\\.\n"},
                     ProblemsCase {"json",
                                   "\\{\"type\":\"table\",\"path\":\"<dir>/stale\\.db\",\"result\":\"needs-repair\"[^\n]*\n"
+                                  "\\{\"type\":\"table\",\"path\":\"<dir>/unindexed\\.db\",\"result\":\"ok\"[^\n]*"
+                                  "\"index\":\"missing\"[^\n]*\n"
                                   "\\{\"type\":\"table\",\"path\":\"<dir>/zeros\\.db\",\"result\":\"error\"[^\n]*\n"
-                                  "\\{\"type\":\"summary\",\"format\":1,\"tables\":4,\"ok\":1,[^\n]*\n"},
+                                  "\\{\"type\":\"summary\",\"format\":1,\"tables\":5,\"ok\":2,[^\n]*\n"},
                     ProblemsCase {"tsv",
-                                  "path\tresult\t[^\n]*\n<dir>/stale\\.db\tneeds-repair\t[^\n]*\n"
-                                  "<dir>/zeros\\.db\terror\t[^\n]*\n"}),
+                                  "type\tpath\tresult\t[^\n]*\ntable\t<dir>/stale\\.db\tneeds-repair\t[^\n]*\n"
+                                  "table\t<dir>/unindexed\\.db\tok\t[^\n]*\tmissing\tno\t\n"
+                                  "table\t<dir>/zeros\\.db\terror\t[^\n]*\n"
+                                  "summary\t{11}5 tables: [^\t]*; 1 index not ok\\.\t{3}\n"}),
     [](const auto& info) { return std::string(info.param.format); });
 
 struct PipeCase {
@@ -388,13 +404,13 @@ TEST(ChangeLog, RecordsALeaseBrokenAfterTheWrite)
     const std::string message = "The counter was written as 5, but another program opened the table while it was "
                                 "being written and may have changed the counter since: check the table again now, and "
                                 "repair it again if it needs it.";
-    EXPECT_EQ(out.str(), dir.File("a.db") + ": error (counter 0, last 5, highest 5): " + message
-                             + "\n1 table: 1 could not be read.\n");
+    EXPECT_EQ(out.str(), dir.File("a.db") + ": written but not known to hold (counter 0, last 5, highest 5): "
+                             + message + "\n1 table: 1 written but not known to hold.\n");
     EXPECT_EQ(CounterOf(dir.File("a.db")), 5);
     const std::vector<json> records = test::JsonLines(TextOf(log));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1]["step"], "after");
-    EXPECT_EQ(records[1]["result"], "error");
+    EXPECT_EQ(records[1]["result"], "contested");
     EXPECT_EQ(records[1]["new"], 5);
     EXPECT_EQ(records[1]["lease_broken"], true);
     EXPECT_EQ(records[1]["message"], message);
@@ -462,8 +478,11 @@ TEST(EngineFolder, IsNoneWhereTheProgramsOwnPathIsUnknown)
     const test::CliRun run = test::RunCli(arguments, "/usr/bin/unshare");
 
     EXPECT_EQ(run.exitCode, 8);
-    EXPECT_NE(run.err.find("(error $2108)"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("The program's own folder could not be found."), std::string::npos) << run.err;
+    // On one line, the engine's own words first.
+    EXPECT_EQ(run.err, "ordwell-cli: An error occurred while attempting to initialize the Borland Database Engine "
+                       "(error $2108); The program's own folder could not be found.; the engine is looked for only in "
+                       "this program's own folder, which Linux names in /proc/self/exe, and /proc is not mounted: "
+                       "mount it, then run again\n");
 }
 
 }  // namespace

@@ -71,6 +71,9 @@ TEST_P(Walk, FindsEachTableOnceInOrder)
     std::string row;
     std::getline(rows, row);  // the column names
     while (std::getline(rows, row)) {
+        if (row.starts_with("summary\t"))
+            continue;
+        row.erase(0, row.find('\t') + 1);  // the type
         const std::string path = row.substr(0, row.find('\t'));
         const std::string rest = row.substr(row.find('\t') + 1);
         ASSERT_TRUE(path.starts_with(tree_)) << path;
@@ -119,11 +122,12 @@ TEST(WalkPaths, AFolderNamedTwiceOrInsideAnotherIsVisitedOnce)
     const test::CliRun run =
         test::RunCli({"check", "--no-index", "--format", "tsv", "-r", top + "/sub", top, top + "/", top + "/top.db"});
 
-    EXPECT_EQ(run.out, "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage\tindex"
-                       "\tlock_file\n"
-                           + top + "/sub/low.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\n" + top
-                           + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\n" + top
-                           + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\n");
+    EXPECT_EQ(run.out, "type\tpath\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage"
+                       "\tindex\tlock_file\tlock_files\n"
+                       "table\t" + top + "/sub/low.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\t\n"
+                       "table\t" + top + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\t\n"
+                       "table\t" + top + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\t\n"
+                       "summary\t\t\t\t\t\t\t\t\t\t\t3 tables: 3 ok.\t\t\t\n");
 }
 
 // A chain of folders "a/a/a/…" from the top, as deep as keeps the path of a
@@ -186,9 +190,10 @@ TEST(WalkPaths, ATreeAsDeepAsAPathAllowsIsWalked)
         setrlimit(RLIMIT_NOFILE, &limit);
     });
 
-    const std::string expected = "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage"
-                                 "\tindex\tlock_file\n"
-                                 + table + "\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\n";
+    const std::string expected = "type\tpath\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount"
+                                 "\tmessage\tindex\tlock_file\tlock_files\n"
+                                 "table\t" + table + "\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\t\n"
+                                 "summary\t\t\t\t\t\t\t\t\t\t\t1 table: 1 ok.\t\t\t\n";
     EXPECT_EQ(FoldedChains(run.out), FoldedChains(expected));
     EXPECT_EQ(run.exitCode, 0) << run.err;
 }
