@@ -140,7 +140,8 @@ bool IsBerkeleyVersion1(const Header& file)
     const auto found = BerkeleyMagicAt(file, 0);
     if (!found || found->first.version1 == 0)
         return false;
-    const auto [kind, order] = *found;
+    const BerkeleyKind kind = found->first;
+    const std::endian order = found->second;
     const auto number = [&](std::size_t at) { return file.Number(at, 4, order).value_or(0); };
     if (number(4) != kind.version1)
         return false;
