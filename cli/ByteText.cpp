@@ -64,19 +64,23 @@ bool IsC1Control(char32_t code)
     return code >= 0x80 && code <= 0x9F;
 }
 
-// Characters that a terminal acts on instead of showing them: the C0 and C1
-// controls and DEL, and the bidirectional embeddings, overrides and isolates,
-// which can make a line read differently from what it says.
+// Characters that a terminal acts on instead of showing them, the C0 and C1
+// controls and DEL, and those that show nothing but can make a line read
+// differently from what it says.
 bool ActsOnTerminal(char32_t code)
 {
-    return code < 0x20 || code == 0x7F || IsC1Control(code) || (code >= 0x202A && code <= 0x202E)
-           || (code >= 0x2066 && code <= 0x2069);
+    return code < 0x20 || code == 0x7F || IsC1Control(code) || os::IsInvisibleFormat(code);
 }
 
-void AppendHexBytes(std::string& text, std::string_view bytes)
+// \uXXXX, as a surrogate pair past the first plane.
+void AppendJsonEscape(std::string& json, char32_t code)
 {
-    for (unsigned char byte : bytes)
-        text += Hex("\\x%02X", byte);
+    if (code < 0x10000) {
+        json += Hex("\\u%04x", code);
+        return;
+    }
+    json += Hex("\\u%04x", 0xD800 + ((code - 0x10000) >> 10));
+    json += Hex("\\u%04x", 0xDC00 + ((code - 0x10000) & 0x3FF));
 }
 
 }  // namespace
@@ -100,7 +104,7 @@ void AppendTerminalText(std::string& text, std::string_view bytes)
             if (code == '\\')
                 text += "\\\\";
             else if (ActsOnTerminal(code))
-                AppendHexBytes(text, sequence);
+                os::AppendHexBytes(text, sequence);
             else
                 text += sequence;
         },
@@ -131,8 +135,8 @@ void AppendJsonString(std::string& json, std::string_view bytes)
             case '\n': json += "\\n"; break;
             case '\t': json += "\\t"; break;
             default:
-                if (code < 0x20 || code == 0x7F || IsC1Control(code))
-                    json += Hex("\\u%04x", code);
+                if (ActsOnTerminal(code))
+                    AppendJsonEscape(json, code);
                 else
                     json += sequence;
             }
@@ -202,7 +206,7 @@ void AppendTsvCell(std::string& row, std::string_view bytes)
             case '\r': row += "\\r"; break;
             default:
                 if (ActsOnTerminal(code))
-                    AppendHexBytes(row, sequence);
+                    os::AppendHexBytes(row, sequence);
                 else
                     row += sequence;
             }

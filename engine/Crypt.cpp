@@ -93,6 +93,14 @@ CryptPiece Unscramble(const CryptPiece& scrambled, ScrambleKey key)
     return out;
 }
 
+// A block's piece is keyed by the low 16 bits of the table's key, the
+// piece's place in the block and the block's number.
+ScrambleKey BlockPieceKey(std::uint32_t key, std::uint16_t block, unsigned index)
+{
+    return {static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(index),
+            static_cast<std::uint8_t>(block)};
+}
+
 }  // namespace
 
 std::uint32_t PasswordChecksum(std::span<const std::uint8_t> password)
@@ -123,8 +131,12 @@ std::uint32_t PasswordChecksum(std::span<const std::uint8_t> password)
 
 void DecryptBlockPiece(CryptPiece& piece, std::uint32_t key, std::uint16_t block, unsigned index)
 {
-    piece = Unscramble(piece, {static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
-                               static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(block)});
+    piece = Unscramble(piece, BlockPieceKey(key, block, index));
+}
+
+void EncryptBlockPiece(CryptPiece& piece, std::uint32_t key, std::uint16_t block, unsigned index)
+{
+    piece = Scramble(piece, BlockPieceKey(key, block, index));
 }
 
 }  // namespace ordwell::engine

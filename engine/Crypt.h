@@ -23,5 +23,7 @@ std::uint32_t PasswordChecksum(std::span<const std::uint8_t> password);
 // Deciphers piece `index` (counted from the block's start) of the data block
 // numbered `block`, in place. Only the low 16 bits of the key take part.
 void DecryptBlockPiece(CryptPiece& piece, std::uint32_t key, std::uint16_t block, unsigned index);
+// The reverse, as the program that protected the table enciphered it.
+void EncryptBlockPiece(CryptPiece& piece, std::uint32_t key, std::uint16_t block, unsigned index);
 
 }  // namespace ordwell::engine

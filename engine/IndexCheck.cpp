@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <concepts>
 #include <limits>
 #include <optional>
 #include <span>
@@ -64,9 +65,17 @@ class Problems {
 public:
     void Add(std::string text)
     {
+        Add([&] { return std::move(text); });
+    }
+
+    // Counts the problem; its words are made only when they are kept, as a
+    // hostile index can have millions of problems.
+    template <std::invocable Words>
+    void Add(Words words)
+    {
         ++findings_.problemCount;
         if (findings_.problems.size() < OW_INDEX_PROBLEMS_KEPT)
-            findings_.problems.push_back(std::move(text));
+            findings_.problems.push_back(words());
     }
 
     // Out of step when anything was found, unless the verdict says worse.
@@ -203,7 +212,11 @@ bool DescribesTheKey(const IndexHeader& index, const TableHeader& table, Problem
 }
 
 // The walk from the root down. Each index block is read once, in one piece;
-// a block named twice is a loop, not a second visit.
+// a block named twice is a loop, not a second visit. No level of an index in
+// step holds more entries than the table has blocks (each entry of level 1
+// names one, and each entry above names a block below that holds one entry
+// at least), so the walk stops at the first level that would: whatever the
+// size of the .PX, it reads no more than the table can need.
 class TreeWalk {
 public:
     TreeWalk(const DataBlocks& index, const IndexHeader& header, const DataBlocks& table,
@@ -211,7 +224,7 @@ public:
         : index_(index), header_(header), table_(table), chain_(chain), places_(places), problems_(problems),
           keyBytes_(header.entrySize - index_entry::kTailSize),
           seen_(std::min(index.Count(), kMaxBlocks) + 1), entriesAt_(header.levels + 1u),
-          entriesOf_(header.levels + 1u),
+          entriesOf_(header.levels + 1u), mostEntries_(places.placeOf.size() - 1),
           checkOrder_(tableHeader.keyFieldCount == 1 && SortsByBytes(tableHeader.fields[0].code))
     {
     }
@@ -227,6 +240,9 @@ public:
                           + Counted(seen_.size() - 1, "block", "blocks"));
         } else {
             const std::optional<std::int64_t> total = Visit(header_.rootBlock, header_.levels);
+            // What was left unread cannot be counted.
+            if (stopped_)
+                return;
             if (total && !SameCount(*total, static_cast<std::int64_t>(places_.records)))
                 problems_.Add("the .PX counts " + Counted(*total, "record", "records") + "; the chain holds "
                               + std::to_string(places_.records));
@@ -247,31 +263,38 @@ private:
         seen_[block] = true;
         std::array<std::uint8_t, kBlockHeaderSize> head {};
         if (!index_.InFile(block, 0, kBlockHeaderSize)) {
-            problems_.Add("index block " + std::to_string(block) + " is cut off by the end of the .PX");
+            problems_.Add([&] {
+                return "index block " + std::to_string(block) + " is cut off by the end of the .PX";
+            });
             return std::nullopt;
         }
         ReadOfIndex([&] { index_.Read(block, 0, head); });
         const std::int16_t fill = ReadS16(head, block_header::kLastRecord);
         const std::optional<std::uint32_t> count = RecordsInBlock(fill, header_.entrySize, header_.layout.blockSize);
         if (!count) {
-            problems_.Add("index block " + std::to_string(block) + " puts its last entry at byte "
-                          + std::to_string(fill) + ", which is no multiple of " + std::to_string(header_.entrySize)
-                          + " inside the block");
+            problems_.Add([&] {
+                return "index block " + std::to_string(block) + " puts its last entry at byte "
+                       + std::to_string(fill) + ", which is no multiple of " + std::to_string(header_.entrySize)
+                       + " inside the block";
+            });
             return std::nullopt;
         }
-        const std::uint32_t length = *count * header_.entrySize;
-        if (!index_.InFile(block, kBlockHeaderSize, length)) {
-            problems_.Add("index block " + std::to_string(block) + " has entries past the end of the .PX");
+        if (!index_.InFile(block, kBlockHeaderSize, *count * header_.entrySize)) {
+            problems_.Add([&] {
+                return "index block " + std::to_string(block) + " has entries past the end of the .PX";
+            });
             return std::nullopt;
         }
+        const std::uint64_t room = mostEntries_ - entriesAt_[level];
+        const bool tooMany = *count > room;
         // Kept for the next block of this level: the walk below this block
         // uses the lower levels' buffers only.
         std::vector<std::uint8_t>& entries = entriesOf_[level];
-        entries.resize(length);
+        entries.resize(static_cast<std::size_t>(std::min<std::uint64_t>(*count, room)) * header_.entrySize);
         ReadOfIndex([&] { index_.Read(block, kBlockHeaderSize, entries, ReadAhead::Never); });
 
         std::int64_t sum = 0;
-        for (std::size_t offset = 0; offset < entries.size(); offset += header_.entrySize) {
+        for (std::size_t offset = 0; offset < entries.size() && !stopped_; offset += header_.entrySize) {
             const std::span<const std::uint8_t> entry(entries.data() + offset, header_.entrySize);
             const std::span<const std::uint8_t> words = entry.subspan(keyBytes_);
             // Words of 16 bits: the block numbers run up to 65535.
@@ -289,6 +312,16 @@ private:
                 Above(at, named, records);
             sum += records;
         }
+        if (tooMany && !stopped_) {
+            problems_.Add([&] {
+                return "level " + std::to_string(level) + " of the .PX holds more entries than the table's "
+                       + Counted(static_cast<std::int64_t>(mostEntries_), "block", "blocks")
+                       + " can need; the rest of it is not read";
+            });
+            stopped_ = true;
+        }
+        if (stopped_)
+            return std::nullopt;
         // The key the next block of level 1 goes on from.
         if (level == 1 && !entries.empty())
             lastKey_.assign(entries.end() - header_.entrySize, entries.end() - index_entry::kTailSize);
@@ -298,18 +331,24 @@ private:
     void Above(const Entry& at, std::uint16_t named, std::uint16_t records)
     {
         if (named < 1 || named >= seen_.size()) {
-            problems_.Add(at.Name() + " names index block " + std::to_string(named) + ", outside the "
-                          + Counted(seen_.size() - 1, "block", "blocks") + " of the .PX");
+            problems_.Add([&] {
+                return at.Name() + " names index block " + std::to_string(named) + ", outside the "
+                       + Counted(seen_.size() - 1, "block", "blocks") + " of the .PX";
+            });
             return;
         }
         if (seen_[named]) {
-            problems_.Add(at.Name() + " names index block " + std::to_string(named) + " again: the tree loops");
+            problems_.Add([&] {
+                return at.Name() + " names index block " + std::to_string(named) + " again: the tree loops";
+            });
             return;
         }
         const std::optional<std::int64_t> below = Visit(named, at.level - 1);
         if (below && !SameCount(records, *below))
-            problems_.Add(at.Name() + " counts " + Counted(records, "record", "records")
-                          + "; the entries below it count " + std::to_string(*below));
+            problems_.Add([&] {
+                return at.Name() + " counts " + Counted(records, "record", "records")
+                       + "; the entries below it count " + std::to_string(*below);
+            });
     }
 
     // Compares the entry with the block that the chain holds at the same
@@ -323,35 +362,45 @@ private:
         ++levelOne_;
         CheckOrder(at, key, before);
         if (named < 1 || named >= places_.placeOf.size()) {
-            problems_.Add(at.Name() + " names block " + std::to_string(named) + ", outside the "
-                          + Counted(places_.placeOf.size() - 1, "block", "blocks") + " of the table");
+            problems_.Add([&] {
+                return at.Name() + " names block " + std::to_string(named) + ", outside the "
+                       + Counted(places_.placeOf.size() - 1, "block", "blocks") + " of the table";
+            });
             ++next_;
             return;
         }
         const std::int32_t place = places_.placeOf[named];
         if (place < 0) {
-            problems_.Add(at.Name() + " names block " + std::to_string(named)
-                          + ", which is no non-empty block of the chain");
+            problems_.Add([&] {
+                return at.Name() + " names block " + std::to_string(named)
+                       + ", which is no non-empty block of the chain";
+            });
             ++next_;
             return;
         }
         const BlockRecords& block = chain_.blocks[static_cast<std::size_t>(place)];
         if (static_cast<std::size_t>(place) == next_) {
             if (!std::ranges::equal(key, FirstKey(next_)))
-                problems_.Add(at.Name() + "'s key differs from the first record of block " + std::to_string(named));
+                problems_.Add([&] {
+                    return at.Name() + "'s key differs from the first record of block " + std::to_string(named);
+                });
         } else {
-            problems_.Add(next_ < chain_.blocks.size()
-                              ? at.Name() + " names block " + std::to_string(named) + "; the chain's "
-                                    + Ordinal(next_ + 1) + " non-empty block is "
-                                    + std::to_string(chain_.blocks[next_].block)
-                              : at.Name() + " names block " + std::to_string(named) + "; the chain has only "
-                                    + Counted(chain_.blocks.size(), "non-empty block", "non-empty blocks"));
+            problems_.Add([&] {
+                return next_ < chain_.blocks.size()
+                           ? at.Name() + " names block " + std::to_string(named) + "; the chain's "
+                                 + Ordinal(next_ + 1) + " non-empty block is "
+                                 + std::to_string(chain_.blocks[next_].block)
+                           : at.Name() + " names block " + std::to_string(named) + "; the chain has only "
+                                 + Counted(chain_.blocks.size(), "non-empty block", "non-empty blocks");
+            });
         }
         if (static_cast<std::size_t>(place) >= next_)
             next_ = static_cast<std::size_t>(place) + 1;
         if (records != block.count)
-            problems_.Add(at.Name() + " counts " + Counted(records, "record", "records") + "; block "
-                          + std::to_string(named) + " holds " + std::to_string(block.count));
+            problems_.Add([&] {
+                return at.Name() + " counts " + Counted(records, "record", "records") + "; block "
+                       + std::to_string(named) + " holds " + std::to_string(block.count);
+            });
     }
 
     // The key of the first record of the chain's block at this place: kept
@@ -374,7 +423,7 @@ private:
     void CheckOrder(const Entry& at, std::span<const std::uint8_t> key, std::span<const std::uint8_t> before)
     {
         if (checkOrder_ && at.number > 1 && !std::ranges::lexicographical_compare(before, key))
-            problems_.Add(at.Name() + "'s key is not above the one before it");
+            problems_.Add([&] { return at.Name() + "'s key is not above the one before it"; });
     }
 
     const DataBlocks& index_;
@@ -387,6 +436,8 @@ private:
     std::vector<bool> seen_;  // by index block number
     std::vector<std::uint64_t> entriesAt_;  // by level: entries met so far
     std::vector<std::vector<std::uint8_t>> entriesOf_;  // by level: the entries of the block being walked
+    const std::uint64_t mostEntries_;  // on any level: as many as the table has blocks
+    bool stopped_ = false;             // at a level that holds more
     std::uint64_t entries_ = 0;
     std::uint64_t levelOne_ = 0;  // entries of level 1 met so far
     std::size_t next_ = 0;         // the place in the chain that the next of them should name

@@ -12,7 +12,9 @@ class TableFile;
 struct Chain;
 struct TableHeader;
 
-// What the check found: every problem counted, the first few worded.
+// What the check found: every problem counted, the first few worded. A walk
+// that stops at a level holding more entries than the table has blocks counts
+// what it met up to there.
 struct IndexFindings {
     OwIndexVerdict verdict = OW_INDEX_OK;
     std::uint32_t problemCount = 0;
@@ -27,8 +29,9 @@ struct IndexFindings {
 // The chain is as a walk over it found it, with the first keys it kept. The
 // index is the file of this name in the folder of this handle, or
 // os::kCurrentFolder (null: there is none), opened read-only and letting others read and write it; whatever
-// its bytes, the walk over it visits each of its blocks at most once and
-// reads nothing outside it. Throws Failure only when the table cannot be read.
+// its bytes, the walk over it visits each of its blocks at most once, reads
+// nothing outside it and no more entries on a level than the table has
+// blocks. Throws Failure only when the table cannot be read.
 IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& header, const Chain& chain,
                                 std::intptr_t folder, const char* indexName);
 // The same for an index already open.

@@ -204,10 +204,10 @@ void ReadTableHeader(const TableFile& file, TableHeader& header)
         ReadValidHeader(file, header);
     } catch (const Failure&) {
         // Only a file that is no table is asked what else it is.
-        std::array<std::uint8_t, kForeignMagicSpan> start {};
+        std::array<std::uint8_t, kForeignHeaderSpan> start {};
         const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(file.Length(), start.size()));
         file.ReadAt(0, std::span(start).first(length), ReadAhead::Never);
-        if (const std::optional<std::string> kind = ForeignFormat(std::span(start).first(length)))
+        if (const std::optional<std::string> kind = ForeignFormat(std::span(start).first(length), file.Length()))
             Refuse(OW_ERR_NOT_A_TABLE, "The file is " + *kind + ", not a Paradox table.");
         throw;
     }

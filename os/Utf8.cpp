@@ -1,5 +1,7 @@
 #include "os/Utf8.h"
 
+#include <cstdio>
+
 namespace ordwell::os {
 
 std::size_t Utf8SequenceLength(unsigned char lead)
@@ -25,6 +27,53 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at)
         return std::nullopt;
     at += length;
     return c;
+}
+
+bool IsInvisibleFormat(char32_t code)
+{
+    struct Range {
+        char32_t first;
+        char32_t last;
+    };
+    // Unicode's format characters that draw nothing (the prepended number
+    // signs, which do, are left out), and the two separators.
+    static constexpr Range kRanges[] = {
+        {0x00AD, 0x00AD},   {0x061C, 0x061C},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
+        {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x1BCA0, 0x1BCA3},
+        {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+    };
+    if (code < kRanges[0].first)
+        return false;
+    for (const Range& range : kRanges)
+        if (code >= range.first && code <= range.last)
+            return true;
+    return false;
+}
+
+void AppendHexBytes(std::string& text, std::string_view bytes)
+{
+    for (const char c : bytes) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+        text += hex;
+    }
+}
+
+std::string WithInvisibleFormatShown(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        const std::optional<char32_t> code = DecodeUtf8(text, at);
+        if (!code)
+            at = start + 1;
+        if (code && IsInvisibleFormat(*code))
+            AppendHexBytes(shown, text.substr(start, at - start));
+        else
+            shown += text.substr(start, at - start);
+    }
+    return shown;
 }
 
 }  // namespace ordwell::os

@@ -63,11 +63,13 @@ configure_and_build_windows() {
         -DORDWELL_GUI=ON "$@"
 }
 
-# fuzz_index_seeds <folder>: each corpus table with its primary index, the
-# index after the fuzz target's marker, so that the index's reader starts from
-# real ones too.
-fuzz_index_seeds() {
-    local folder=$1 table index
+# fuzz_seeds <folder> <seed maker>: the fuzz target's seeds besides the corpus
+# tables themselves. Each corpus table with its primary index, the index after
+# the target's marker, so that the index's reader starts from real ones too;
+# and, made by the seed maker from a real table, a large encrypted table whose
+# chain jumps, alone and with its index.
+fuzz_seeds() {
+    local folder=$1 maker=$2 table index
     rm -rf "$folder"
     mkdir -p "$folder"
     while IFS= read -r -d '' table; do
@@ -75,12 +77,16 @@ fuzz_index_seeds() {
         [ -n "$index" ] || continue
         { cat "$table"; printf '\nORDWELL-FUZZ-PX\n'; cat "$index"; } >"$folder/$(echo "$table" | md5sum | cut -c1-16)"
     done < <(find "$ORDWELL_CORPUS" -iname '*.db' -type f -print0)
+    "$maker" "$ORDWELL_CORPUS/paradox-reader-net/zakazky.db" "$ORDWELL_CORPUS/paradox-reader-net/zakazky.PX" \
+        "$folder/encrypted-large"
 }
 
 # fuzz_engine <seconds> [libFuzzer options...]: builds the engine's fuzz target
 # with clang in build/fuzz and runs it for that long, seeded with the corpus
-# tables where there is a corpus. Fails on any crash, hang, leak or undefined
-# behaviour; the input that caused it is left in build/fuzz/crashes/.
+# tables where there is a corpus. No seed is cut: the longest input is as long
+# as the longest seed, and at least 1 MiB, past the 256 KiB up to which a
+# table is read whole. Fails on any crash, hang, leak or undefined behaviour;
+# the input that caused it is left in build/fuzz/crashes/.
 fuzz_engine() {
     local seconds=$1
     shift
@@ -89,16 +95,21 @@ fuzz_engine() {
         CC=clang CXX=clang++ cmake -S "$ORDWELL_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DORDWELL_GUI=OFF -DORDWELL_TESTS=OFF -DORDWELL_FUZZ=ON >/dev/null
     fi
-    cmake --build "$dir" --target engine_fuzzer -j"$(nproc)" -- --no-print-directory >/dev/null
+    cmake --build "$dir" --target engine_fuzzer engine_fuzz_seed -j"$(nproc)" -- --no-print-directory >/dev/null
     mkdir -p "$dir/found" "$dir/crashes"
-    local seeds=()
+    local seeds=() longest=$((1024 * 1024)) size seed
     if [ -d "$ORDWELL_CORPUS" ]; then
-        fuzz_index_seeds "$dir/pairs"
-        { find "$ORDWELL_CORPUS" -iname '*.db' -type f; find "$dir/pairs" -type f; } | paste -sd, - >"$dir/seeds.txt"
+        fuzz_seeds "$dir/seeds" "$dir/bin/engine_fuzz_seed"
+        { find "$ORDWELL_CORPUS" -iname '*.db' -type f; find "$dir/seeds" -type f; } >"$dir/seeds.list"
+        while IFS= read -r seed; do
+            size=$(stat -c %s "$seed")
+            [ "$size" -le "$longest" ] || longest=$size
+        done <"$dir/seeds.list"
+        paste -sd, - <"$dir/seeds.list" >"$dir/seeds.txt"
         seeds=(-seed_inputs=@"$dir/seeds.txt")
     fi
     echo "Fuzzing the engine for $seconds seconds"
-    if ! "$dir/bin/engine_fuzzer" -max_total_time="$seconds" -timeout=10 -detect_leaks=1 -max_len=65536 \
+    if ! "$dir/bin/engine_fuzzer" -max_total_time="$seconds" -timeout=10 -detect_leaks=1 -max_len="$longest" \
             "${seeds[@]}" -artifact_prefix="$dir/crashes/" "$@" "$dir/found" \
             >"$dir/last-run.log" 2>&1; then
         tail -n 60 "$dir/last-run.log"

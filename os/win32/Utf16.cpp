@@ -84,7 +84,7 @@ std::wstring Wide(std::string_view text)
 
 std::wstring WideForDisplay(std::string_view text)
 {
-    return ToUtf16(text, [](std::wstring& wide) { wide += L'\xFFFD'; });
+    return ToUtf16(WithInvisibleFormatShown(text), [](std::wstring& wide) { wide += L'\xFFFD'; });
 }
 
 std::size_t UnfinishedSequence(std::string_view text)

@@ -17,7 +17,8 @@ std::wstring Wide(std::string_view text);
 std::string Narrow(std::wstring_view text);
 
 // For showing text, not for names: as Wide, but each byte that begins no
-// sequence becomes U+FFFD.
+// sequence becomes U+FFFD, and each invisible format character is written as
+// the \xHH of its UTF-8 bytes (WithInvisibleFormatShown).
 std::wstring WideForDisplay(std::string_view text);
 // The bytes a program of the system's ANSI code page gets for these
 // characters, as the Paradox programs that set table passwords were.

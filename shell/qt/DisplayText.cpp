@@ -1,5 +1,7 @@
 #include "shell/qt/DisplayText.h"
 
+#include "os/Utf8.h"
+
 #include <QByteArrayView>
 #include <QStringDecoder>
 
@@ -20,8 +22,13 @@ QString FromWindows1252(std::string_view bytes)
 {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
-    for (const unsigned char byte : bytes)
-        text += QChar(byte >= 0x80 && byte < 0xA0 ? kWindows1252From0x80[byte - 0x80] : char16_t(byte));
+    for (const unsigned char byte : bytes) {
+        const char16_t code = byte >= 0x80 && byte < 0xA0 ? kWindows1252From0x80[byte - 0x80] : char16_t(byte);
+        if (os::IsInvisibleFormat(code))
+            text += QString::asprintf("\\x%02X", byte);  // the soft hyphen
+        else
+            text += QChar(code);
+    }
     return text;
 }
 
@@ -33,7 +40,8 @@ QString DisplayText(std::string_view native)
     // sequence cut off at the end is an error, not the start of more text.
     QStringDecoder utf8(QStringConverter::Utf8,
                         QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    const QString text = utf8(QByteArrayView(native.data(), static_cast<qsizetype>(native.size())));
+    const std::string shown = os::WithInvisibleFormatShown(native);
+    const QString text = utf8(QByteArrayView(shown.data(), static_cast<qsizetype>(shown.size())));
     return utf8.hasError() ? FromWindows1252(native) : text;
 }
 

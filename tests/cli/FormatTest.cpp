@@ -18,10 +18,12 @@ using nlohmann::json;
 
 // Latin-1 from Windows, a tab and a line break, a terminal's colour command,
 // its title command as C1 controls, a right-to-left override that makes the
-// name read "red.db".
+// name read "red.db", and characters that show nothing: an isolate, a
+// right-to-left mark and a line separator.
 const std::vector<std::string> kNames {"caf\xe9.db",       "tab\there.db",  "two\nlines.db",
                                        "\x1b[31mred.db",   "\xc2\x9d" "0;x\xc2\x9c.db",
-                                       "bd.\xe2\x80\xae" "der.db", "plain.db"};
+                                       "bd.\xe2\x80\xae" "der.db", "plain.db",
+                                       "\xe2\x81\xa6" "iso.db", "mark\xe2\x80\x8f.db", "line\xe2\x80\xa8.db"};
 
 class Formats : public testing::Test {
 protected:
@@ -69,17 +71,20 @@ std::string Unescaped(const std::string& cell)
 }
 
 // What a terminal would act on, but for the tabs and line breaks that make up
-// the form: C0 and C1 controls, DEL, and where asked the right-to-left
-// override, which JSON, read by programs, keeps as it is.
-bool HasRawControls(const std::string& output, bool overridesToo)
+// the form: C0 and C1 controls, DEL, and the characters above that show
+// nothing but change how a line reads.
+bool HasRawControls(const std::string& output)
 {
     for (std::size_t i = 0; i < output.size(); ++i) {
         const auto byte = static_cast<unsigned char>(output[i]);
         if (byte == '\t' || byte == '\n')
             continue;
         const bool c1 = byte == 0xC2 && i + 1 < output.size() && (static_cast<unsigned char>(output[i + 1]) & 0xE0) == 0x80;
-        if (byte < 0x20 || byte == 0x7F || c1 || (overridesToo && output.compare(i, 3, "\xe2\x80\xae") == 0))
+        if (byte < 0x20 || byte == 0x7F || c1)
             return true;
+        for (const char* invisible : {"\xe2\x80\xae", "\xe2\x81\xa6", "\xe2\x80\x8f", "\xe2\x80\xa8"})
+            if (output.compare(i, 3, invisible) == 0)
+                return true;
     }
     return false;
 }
@@ -96,11 +101,11 @@ TEST_F(Formats, JsonParsesAndGivesEveryNameByteForByte)
         EXPECT_EQ(line["result"], "ok");
         EXPECT_EQ(line.contains("path_base64"), path.ends_with("caf\xe9.db")) << line;
     }
-    EXPECT_EQ(lines.back(), json::parse(R"({"type":"summary","format":1,"tables":7,"ok":7,"needs_repair":0,
+    EXPECT_EQ(lines.back(), json::parse(R"({"type":"summary","format":1,"tables":10,"ok":10,"needs_repair":0,
         "repaired":0,"contested":0,"not_repaired":0,"no_autoinc":0,"needs_password":0,"not_paradox":0,"errors":0,
         "skipped":0,"folders_unreadable":0,"index_not_ok":0,"interrupted":false,
         "stopped_by":null,"message":null,"exit_code":0})"));
-    EXPECT_FALSE(HasRawControls(run.out, false));
+    EXPECT_FALSE(HasRawControls(run.out));
 }
 
 TEST_F(Formats, TsvHasAHeaderAndOneRowPerTableWithEveryNameByteForByte)
@@ -126,7 +131,7 @@ TEST_F(Formats, TsvHasAHeaderAndOneRowPerTableWithEveryNameByteForByte)
     expectedTypes.push_back("summary");
     EXPECT_EQ(types, expectedTypes);
     EXPECT_EQ(paths, Paths());
-    EXPECT_FALSE(HasRawControls(run.out, true));
+    EXPECT_FALSE(HasRawControls(run.out));
 }
 
 TEST_F(Formats, TextEscapesWhatATerminalWouldActOn)
@@ -136,10 +141,11 @@ TEST_F(Formats, TextEscapesWhatATerminalWouldActOn)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     for (const char* shown : {"/caf\\xE9.db: ok", "/tab\\x09here.db: ok", "/two\\x0Alines.db: ok",
                               "/\\x1B[31mred.db: ok", "/\\xC2\\x9D0;x\\xC2\\x9C.db: ok",
-                              "/bd.\\xE2\\x80\\xAEder.db: ok", "/plain.db: ok"})
+                              "/bd.\\xE2\\x80\\xAEder.db: ok", "/plain.db: ok", "/\\xE2\\x81\\xA6iso.db: ok",
+                              "/mark\\xE2\\x80\\x8F.db: ok", "/line\\xE2\\x80\\xA8.db: ok"})
         EXPECT_NE(run.out.find(shown), std::string::npos) << shown;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), static_cast<long>(kNames.size()) + 1);
-    EXPECT_FALSE(HasRawControls(run.out, true));
+    EXPECT_FALSE(HasRawControls(run.out));
     EXPECT_EQ(run.out.find('\t'), std::string::npos);
 }
 

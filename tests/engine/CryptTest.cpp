@@ -52,6 +52,10 @@ TEST(Crypt, DecryptsTheFirstBlockOfARealEncryptedTable)
     const std::array<std::uint8_t, 16> plain = {0x00, 0x00, 0x00, 0x00, 0x66, 0x00, 0x80, 0x00,
                                                 0x00, 0x01, 0x56, 0x61, 0x6C, 0x75, 0x65, 0x20};
     EXPECT_TRUE(std::equal(plain.begin(), plain.end(), piece.begin()));
+
+    // Enciphered again, the piece is what the table stores.
+    EncryptBlockPiece(piece, 0x0A25E09A, 1, 0);
+    EXPECT_TRUE(std::equal(piece.begin(), piece.end(), file.begin() + 2048));
 }
 
 }  // namespace

@@ -164,6 +164,28 @@ INSTANTIATE_TEST_SUITE_P(
                         px = test::ReadAll(test::PathText(test::CorpusDir() / "wdpl" / "Single.PX"));
                     },
                     TIndexVerdict::OutOfStep, "the .PX's entries have 22 bytes; this table's key makes them 10"},
+        // zakazky's root names 198 more copies of its first block of level
+        // 1, 40,392 entries more than its table of 285 blocks can need.
+        DamageCase {"MoreEntriesThanTheTableCanNeed", kZakazky,
+                    [](Bytes&, Bytes& px) {
+                        const std::size_t entry = paradox::ReadU16(px, fixed::kRecordSize);
+                        const std::size_t block2 = EntryAt(px, 2, 1) - paradox::block_header::kSize;
+                        const Bytes levelOne(px.begin() + static_cast<std::ptrdiff_t>(block2),
+                                             px.begin() + static_cast<std::ptrdiff_t>(EntryAt(px, 3, 1))
+                                                 - static_cast<std::ptrdiff_t>(paradox::block_header::kSize));
+                        for (std::uint16_t block = 4; block <= 201; ++block) {
+                            px.insert(px.end(), levelOne.begin(), levelOne.end());
+                            std::copy_n(px.begin() + static_cast<std::ptrdiff_t>(EntryAt(px, 1, 2)), entry,
+                                        px.begin() + static_cast<std::ptrdiff_t>(EntryAt(px, 1, block - 1u)));
+                            PutWord(px, WordsOf(px, 1, block - 1u) + paradox::index_entry::kBlock, block);
+                        }
+                        const std::size_t fill = EntryAt(px, 1, 1) - paradox::block_header::kSize
+                                                 + paradox::block_header::kLastRecord;
+                        paradox::PutU16(px, fill, static_cast<std::uint16_t>(199 * entry));
+                    },
+                    TIndexVerdict::OutOfStep,
+                    "level 1 of the .PX holds more entries than the table's 285 blocks can need; the rest of it is "
+                    "not read"},
         DamageCase {"NoIndex", kDaterate, [](Bytes&, Bytes& px) { px.clear(); }, TIndexVerdict::Missing,
                     "no .PX file lies beside the table"},
         DamageCase {"TableInsteadOfIndex", kDaterate, [](Bytes& db, Bytes& px) { px = db; },

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The test command in a clone with no ../shared beside it: it runs every test
 # but those labelled corpus and says so in one line, or fails under CI, which
-# always has the corpus. The clone's cmake, ctest and fuzzer are stand-ins that
-# note how they were called, so the command takes a second instead of a build.
+# always has the corpus. The clone's cmake, ctest, fuzzer and the fuzzer's
+# seed maker are stand-ins that note how they were called, so the command
+# takes a second instead of a build.
 # That the tests it keeps need no corpus shows in every run, which points them
 # at a missing one; here the test programs also list their tests without it,
 # as the build does.
@@ -31,6 +32,7 @@ for tool in cmake ctest apt-get; do
     stand_in "$work/tools/$tool"
 done
 stand_in "$work/clone/build/fuzz/bin/engine_fuzzer"
+stand_in "$work/clone/build/fuzz/bin/engine_fuzz_seed"
 
 # run_case <name> <CI> <expected status> <expected output> <expected ctest call>
 # <expected fuzzer seeds: yes/no/not run>

@@ -1,15 +1,18 @@
 // Feeds arbitrary bytes to the engine as a table file and, after a marker, as
-// its primary index, and does what the scan and the command line do with
-// them: open, describe the table and its fields, go to the last record, read
-// the first auto-increment field there and its highest value over every
-// record, hold a keyed table's index against it (none when the input has no
-// marker), and make the index anew. The new index goes to memory, not to a
-// file beside the table, and is held against the table in turn: one the
-// engine builds that its own check does not find in step is a finding, as
-// is any crash, hang, leak or undefined behaviour.
+// its primary index, and does with them what the command line does, in its
+// order: open, describe the table and its fields, hold a keyed table's index
+// against it (none when the input has no marker), read the highest value of
+// the first auto-increment field over every record unless that field leads
+// the key, go to the last record and read the field there; a refusal ends
+// that as it ends the command line's look at the table. Then it makes the
+// index anew, as a rebuild does. The new index goes to memory, not to a file
+// beside the table, and is held against the table in turn: one the engine
+// builds that its own check does not find in step is a finding, as is any
+// crash, hang, leak or undefined behaviour.
 
 #include "engine/EngineApi.h"
 #include "format/ParadoxLayout.h"
+#include "tests/engine/fuzz/FuzzInput.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,9 +25,7 @@
 
 namespace {
 
-// Between the table's bytes and the index's; scripts/lib.sh makes the seeds
-// of real pairs with it.
-constexpr std::string_view kIndexMarker = "\nORDWELL-FUZZ-PX\n";
+using ordwell::fuzz::kIndexMarker;
 
 // An in-memory file whose path the engine opens like any other.
 class MemoryFile {
@@ -51,13 +52,16 @@ private:
     std::string path_;
 };
 
-// One engine session for the whole run, given the sample tables' password so
-// that protected inputs are read too.
+// One engine session for the whole run, given the password so that
+// protected inputs are read too.
 class Target {
 public:
     Target() : api_(OrdwellEngineEntry())
     {
-        if (api_->startSession(&session_) != 0 || api_->addPassword(session_, "123", 3) != 0)
+        if (api_->startSession(&session_) != 0
+            || api_->addPassword(session_, ordwell::fuzz::kPassword.data(),
+                                 static_cast<std::uint32_t>(ordwell::fuzz::kPassword.size()))
+                   != 0)
             std::abort();
     }
     ~Target() { api_->endSession(session_); }
@@ -87,32 +91,37 @@ public:
             std::abort();
         lastHeaderByte_ = header[headerLength - 1];
         const int autoInc = DescribeFields(cursor);
-        if (autoInc >= 0)
-            SaysWhyIfRefused(api_->highestInteger(cursor, static_cast<std::uint16_t>(autoInc), &value_));
-        if (api_->moveToLast(cursor) == 0) {
-            if (autoInc >= 0 && api_->readInteger(cursor, static_cast<std::uint16_t>(autoInc), &value_) != 0)
-                std::abort();
-        } else {
-            TouchErrorLines();
-        }
-        if (table.keyFieldCount > 0) {
-            CheckIndex(cursor, indexPath);
+        Examine(cursor, table, indexPath, autoInc);
+        if (table.keyFieldCount > 0)
             BuildIndex(cursor, indexPath ? index_.Fd() : OW_NO_FILE);
-        }
         api_->closeTable(cursor);
     }
 
 private:
+    // What the command line reads of an open table, in its order: the index
+    // first, whose walk over the chain the reads after it take up.
+    void Examine(OwCursor* cursor, const OwTableInfo& table, const char* indexPath, int autoInc)
+    {
+        if (table.keyFieldCount > 0 && !CheckIndex(cursor, indexPath))
+            return;
+        const bool leadsTheKey = autoInc == 0 && table.keyFieldCount > 0;
+        if (autoInc >= 0 && !leadsTheKey
+            && !SaysWhyIfRefused(api_->highestInteger(cursor, static_cast<std::uint16_t>(autoInc), &value_)))
+            return;
+        if (!SaysWhyIfRefused(api_->moveToLast(cursor)))
+            return;
+        if (autoInc >= 0 && api_->readInteger(cursor, static_cast<std::uint16_t>(autoInc), &value_) != 0)
+            std::abort();
+    }
+
     // A verdict it can give, and a readable text for each problem kept, as
     // many as it counted up to the kept ones; a refusal only for a table
     // whose chain cannot be read.
-    void CheckIndex(OwCursor* cursor, const char* indexPath) const
+    bool CheckIndex(OwCursor* cursor, const char* indexPath) const
     {
         OwIndexCheck check {};
-        if (api_->checkIndex(cursor, indexPath, &check) != 0) {
-            TouchErrorLines();
-            return;
-        }
+        if (!SaysWhyIfRefused(api_->checkIndex(cursor, indexPath, &check)))
+            return false;
         if (check.verdict > OW_INDEX_UNREADABLE || (check.verdict == OW_INDEX_OK) != (check.problemCount == 0))
             std::abort();
         std::uint32_t kept = 0;
@@ -123,6 +132,7 @@ private:
         }
         if (kept != std::min(check.problemCount, OW_INDEX_PROBLEMS_KEPT))
             std::abort();
+        return true;
     }
 
     // A new index, or a refusal that says why; one built is in step with the
@@ -171,10 +181,12 @@ private:
         return autoInc;
     }
 
-    void SaysWhyIfRefused(OwResult result) const
+    // Whether the call went through; a refusal must say why.
+    bool SaysWhyIfRefused(OwResult result) const
     {
         if (result != 0)
             TouchErrorLines();
+        return result == 0;
     }
 
     // Every line of a refusal must be a readable string.

@@ -82,7 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DisplayCase {"Utf8", "Pre\xC3\xA7o \xE2\x82\xAC", L"Pre\u00E7o \u20AC"},
                     DisplayCase {"Latin1", "Pre\xE7o", L"Pre\xFFFDo"},
                     DisplayCase {"CutShortInTheMiddle", "a\xE2\x82z", L"a\xFFFD\xFFFDz"},
-                    DisplayCase {"LoneSurrogateOfAWindowsName", "a\xED\xA0\xB4", L"a\xD834"}),
+                    DisplayCase {"LoneSurrogateOfAWindowsName", "a\xED\xA0\xB4", L"a\xD834"},
+                    // Characters that show nothing but change how a name reads, as the command line writes them.
+                    DisplayCase {"RightToLeftOverride", "1-bidi-\xE2\x80\xAE" "exe.txt.db",
+                                 L"1-bidi-\\xE2\\x80\\xAEexe.txt.db"},
+                    DisplayCase {"MarksAndSeparator", "\xE2\x80\x8F" "a\xD8\x9C\xE2\x80\xA9",
+                                 L"\\xE2\\x80\\x8Fa\\xD8\\x9C\\xE2\\x80\\xA9"},
+                    DisplayCase {"HebrewLetters", "\xD7\x90\xD7\x91", L"\u05D0\u05D1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Bytes that arrive in pieces: a character cut at the end of one piece waits
