@@ -1,6 +1,6 @@
 #include "engine/Cursor.h"
 
-#include "engine/ChainHighest.h"
+#include "engine/ChainWalk.h"
 #include "engine/DataBlocks.h"
 #include "engine/Failure.h"
 #include "engine/Passwords.h"
@@ -33,10 +33,11 @@ void Cursor::Close() noexcept
     record_.clear();
 }
 
-const Chain& Cursor::WalkedChain(std::size_t keyBytes)
+const Chain& Cursor::WalkedChain()
 {
     if (!walked_) {
-        WalkChain(DataBlocks(file_, header_), header_, keyBytes, chain_);
+        WalkChain(DataBlocks(file_, header_), header_, {KeyBytes(header_), nullptr}, ChainRead::CheaperWay, chain_,
+                  blockRecords_);
         walked_ = true;
     }
     return chain_;
@@ -59,7 +60,7 @@ void Cursor::MoveToLast()
 
 IndexFindings Cursor::CheckIndex(const char* indexName)
 {
-    return CheckPrimaryIndex(file_, header_, WalkedChain(KeyBytes(header_)), folder_, indexName);
+    return CheckPrimaryIndex(file_, header_, WalkedChain(), folder_, indexName);
 }
 
 const FieldLayout& Cursor::Field(std::size_t index) const
@@ -90,18 +91,13 @@ std::int32_t Cursor::HighestInteger(std::size_t field)
 {
     const FieldLayout& layout = IntegerField(field);
     const DataBlocks blocks(file_, header_);
-    const std::uint64_t allowed = JumpsWorthAPass(blocks);
-    if (walked_ && JumpsOf(chain_, blocks) <= allowed)
-        return HighestOfChain(blocks, header_, layout, chain_, blockRecords_).value_or(0);
-    // A chain in file order, or one that visits few blocks, is read where it
-    // lies; one that jumps about a large file costs less read front to back.
     if (walked_) {
-        // The chain walked already may carry first keys, which stay.
+        // The chain walked already stays as it is, with its first keys.
         Chain again;
-        return WalkForHighest(blocks, header_, layout, ChainRead::FileOrder, again, blockRecords_).value_or(0);
+        return WalkChain(blocks, header_, {0, &layout}, ChainRead::CheaperWay, again, blockRecords_).value_or(0);
     }
     const std::optional<std::int32_t> highest =
-        WalkForHighestTheCheaperWay(blocks, header_, layout, allowed, chain_, blockRecords_);
+        WalkChain(blocks, header_, {KeyBytes(header_), &layout}, ChainRead::CheaperWay, chain_, blockRecords_);
     walked_ = true;
     return highest.value_or(0);
 }

@@ -1,0 +1,239 @@
+#include "engine/ChainWalk.h"
+
+#include "engine/Crypt.h"
+#include "engine/RecordValues.h"
+#include "format/ParadoxLayout.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <span>
+#include <vector>
+
+namespace ordwell::engine {
+namespace {
+
+constexpr std::uint32_t kBlockHeaderSize = paradox::block_header::kSize;
+// A pass in file order reads this much at a time, in whole blocks.
+constexpr std::uint32_t kPassRead = 256 * 1024;
+// A block this close behind the one before lies in the same read window.
+constexpr std::uint64_t kCloseBehind = 64 * 1024;
+// The jumps a walk in chain order may make before a pass in file order takes
+// over: one per this much of the file. Cold, a jump is a seek that costs
+// about what a pass reads in 2 MiB; allowing a jump only per 16 MiB keeps
+// what a scattered chain costs before the switch to an eighth of the pass,
+// while a chain that visits a handful of blocks is still read where it lies.
+constexpr std::uint64_t kJumpCost = 16 * 1024 * 1024;
+
+struct TooScattered {};
+
+bool Jumps(std::uint16_t previous, std::uint16_t block, std::uint32_t blockSize)
+{
+    return previous != 0 && (block <= previous || static_cast<std::uint64_t>(block - previous) * blockSize > kCloseBehind);
+}
+
+// How many jumps a walk in chain order may make before a pass in file order
+// costs less.
+std::uint64_t JumpsWorthAPass(const DataBlocks& blocks)
+{
+    // A file this small lies whole in the read window after its header's read.
+    const std::uint64_t length = blocks.File().Length();
+    return length <= TableFile::kReadWhole ? std::numeric_limits<std::uint64_t>::max() : length / kJumpCost;
+}
+
+// How many blocks of the chain have their first key kept.
+std::size_t KeptPlaces(std::size_t keyBytes)
+{
+    return keyBytes == 0 ? 0 : kKeptFirstKeys / keyBytes;
+}
+
+void TakeHighest(std::span<const std::uint8_t> records, const TableHeader& header, const FieldLayout& field,
+                 std::optional<std::int32_t>& highest)
+{
+    for (std::size_t at = field.offset; at < records.size(); at += header.recordSize) {
+        const std::int32_t value = DecodeInteger(records.subspan(at, field.size));
+        highest = highest ? std::max(*highest, value) : value;
+    }
+}
+
+std::optional<std::int32_t> WalkInChainOrder(const DataBlocks& blocks, const TableHeader& header, TakeAlong take,
+                                             std::uint64_t allowed, Chain& chain, std::vector<std::uint8_t>& records)
+{
+    chain.Clear();
+    const std::size_t keptPlaces = KeptPlaces(take.keyBytes);
+    // Each block's header is read together with the key after it where the
+    // file holds them, which it does for a block that holds records (a key is
+    // no longer than a record): one read a block, not two.
+    std::array<std::uint8_t, 256> smallBytes;
+    std::vector<std::uint8_t> largeBytes;
+    const std::size_t headerAndKey = kBlockHeaderSize + take.keyBytes;
+    if (headerAndKey > smallBytes.size())
+        largeBytes.resize(headerAndKey);
+    const std::span<std::uint8_t> bytes =
+        largeBytes.empty() ? std::span(smallBytes).first(headerAndKey) : std::span(largeBytes);
+    // Enough for the chain of a small table at once.
+    const std::size_t expected = std::min<std::uint64_t>(blocks.Count(), 64);
+    chain.blocks.reserve(expected);
+    chain.firstKeys.reserve(std::min(expected, keptPlaces) * take.keyBytes);
+
+    std::span<const std::uint8_t> firstKey;
+    std::optional<std::int32_t> highest;
+    std::uint64_t jumps = 0;
+    std::uint16_t previous = 0;
+    const auto linksOf = [&](std::uint16_t block) {
+        if (Jumps(previous, block, header.blockSize) && ++jumps > allowed)
+            throw TooScattered {};
+        previous = block;
+        const bool keyToo = take.keyBytes > 0 && blocks.InFile(block, 0, static_cast<std::uint32_t>(bytes.size()));
+        const std::span<std::uint8_t> read = bytes.first(keyToo ? bytes.size() : kBlockHeaderSize);
+        blocks.Read(block, 0, read);
+        firstKey = std::span<const std::uint8_t>(read).subspan(kBlockHeaderSize);
+        return LinksIn(read);
+    };
+    FollowChain(blocks, header, linksOf, [&](const BlockRecords& place) {
+        if (chain.blocks.size() < keptPlaces)
+            chain.firstKeys.insert(chain.firstKeys.end(), firstKey.begin(), firstKey.end());
+        chain.blocks.push_back(place);
+        // The records in one piece, so that an encrypted block is deciphered
+        // once, not once per record; nothing read ahead of them, as the chain
+        // goes on from the next block's header, wherever that lies.
+        if (take.highestOf)
+            TakeHighest(blocks.View(place.block, place.offset, place.count * header.recordSize, records,
+                                    ReadAhead::Never),
+                        header, *take.highestOf, highest);
+    });
+    return highest;
+}
+
+constexpr std::uint32_t kNoKey = std::numeric_limits<std::uint32_t>::max();
+
+// What the walk needs of one block, taken in the pass over the file.
+struct BlockSummary {
+    BlockLinks links {0, 0};
+    std::int32_t highest = 0;  // over its records, when they lie in the file and the value is asked for
+    std::uint32_t key = kNoKey;  // where its first key starts among the keys kept
+};
+
+void Decipher(std::span<std::uint8_t> block, std::uint32_t key, std::uint16_t number, unsigned from, unsigned to)
+{
+    for (unsigned index = from; index < to; ++index) {
+        CryptPiece piece;
+        const auto bytes = block.subspan(index * kCryptPieceSize, kCryptPieceSize);
+        std::ranges::copy(bytes, piece.begin());
+        DecryptBlockPiece(piece, key, number, index);
+        std::ranges::copy(piece, bytes.begin());
+    }
+}
+
+unsigned PiecesUpTo(std::uint64_t end)
+{
+    return static_cast<unsigned>((end + kCryptPieceSize - 1) / kCryptPieceSize);
+}
+
+// Fills the summary of a block whose bytes, as far as the file holds them,
+// are at hand. Only what the walk would read of the block counts: its header
+// when that lies in the file, its records when they do too. Its first key
+// goes to `keys` while they stay within kKeptFirstKeys bytes.
+void Summarise(const DataBlocks& blocks, const TableHeader& header, TakeAlong take, std::uint16_t block,
+               std::span<std::uint8_t> bytes, BlockSummary& summary, std::vector<std::uint8_t>& keys)
+{
+    if (!blocks.InFile(block, 0, kBlockHeaderSize))
+        return;
+    const std::uint32_t password = blocks.Layout().passwordKey;
+    if (password != 0)
+        Decipher(bytes, password, block, 0, 1);
+    summary.links = LinksIn(bytes);
+    const std::optional<std::uint32_t> count = RecordsInBlock(summary.links.fill, header.recordSize, header.blockSize);
+    if (!count || *count == 0 || !blocks.InFile(block, kBlockHeaderSize, *count * header.recordSize))
+        return;
+    const std::size_t end = kBlockHeaderSize + std::size_t {*count} * header.recordSize;
+    if (password != 0)
+        Decipher(bytes, password, block, 1, PiecesUpTo(end));
+    const std::span<const std::uint8_t> records = bytes.subspan(kBlockHeaderSize, end - kBlockHeaderSize);
+    if (take.highestOf) {
+        std::optional<std::int32_t> highest;
+        TakeHighest(records, header, *take.highestOf, highest);
+        summary.highest = *highest;
+    }
+    if (take.keyBytes > 0 && keys.size() + take.keyBytes <= kKeptFirstKeys) {
+        summary.key = static_cast<std::uint32_t>(keys.size());
+        keys.insert(keys.end(), records.begin(), records.begin() + static_cast<std::ptrdiff_t>(take.keyBytes));
+    }
+}
+
+std::optional<std::int32_t> WalkInFileOrder(const DataBlocks& blocks, const TableHeader& header, TakeAlong take,
+                                            Chain& chain)
+{
+    // Block numbers have 16 bits: the table is bounded whatever the file's size.
+    const auto last =
+        static_cast<std::uint16_t>(std::min<std::uint64_t>(blocks.Count(), std::numeric_limits<std::uint16_t>::max()));
+    std::vector<BlockSummary> summaries(std::size_t {last} + 1);
+    // The first keys in file order, as far as they fit: for a table whose
+    // blocks hold more, the chain keeps fewer than a walk in chain order
+    // would, and whoever wants the rest reads them.
+    std::vector<std::uint8_t> keys;
+    const std::uint32_t perRead = std::max<std::uint32_t>(1, kPassRead / header.blockSize);
+    std::vector<std::uint8_t> window(std::size_t {perRead} * header.blockSize);
+    const std::uint64_t length = blocks.File().Length();
+    for (std::uint32_t first = 1; first <= last; first += perRead) {
+        const std::uint32_t count = std::min<std::uint32_t>(perRead, last - first + 1);
+        const std::uint64_t start = blocks.Start(static_cast<std::uint16_t>(first));
+        const auto bytes = std::span(window).first(
+            static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t {count} * header.blockSize, length - start)));
+        blocks.File().ReadDirect(start, bytes);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::size_t from = std::size_t {i} * header.blockSize;
+            const auto block = static_cast<std::uint16_t>(first + i);
+            Summarise(blocks, header, take, block,
+                      bytes.subspan(from, std::min<std::size_t>(header.blockSize, bytes.size() - from)),
+                      summaries[block], keys);
+        }
+    }
+
+    chain.Clear();
+    const std::size_t keptPlaces = KeptPlaces(take.keyBytes);
+    std::optional<std::int32_t> highest;
+    const auto linksOf = [&](std::uint16_t block) {
+        blocks.RequireInFile(block, 0, kBlockHeaderSize);
+        return summaries[block].links;
+    };
+    FollowChain(blocks, header, linksOf, [&](const BlockRecords& place) {
+        const BlockSummary& summary = summaries[place.block];
+        // The keys of the chain's first blocks, up to the first not kept.
+        if (summary.key != kNoKey && chain.blocks.size() < keptPlaces
+            && chain.firstKeys.size() == chain.blocks.size() * take.keyBytes) {
+            const auto key = keys.begin() + summary.key;
+            chain.firstKeys.insert(chain.firstKeys.end(), key, key + static_cast<std::ptrdiff_t>(take.keyBytes));
+        }
+        chain.blocks.push_back(place);
+        if (take.highestOf)
+            highest = highest ? std::max(*highest, summary.highest) : summary.highest;
+    });
+    return highest;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> WalkChain(const DataBlocks& blocks, const TableHeader& header, TakeAlong take,
+                                      ChainRead read, Chain& chain, std::vector<std::uint8_t>& records)
+{
+    switch (read) {
+    case ChainRead::ChainOrder:
+        return WalkInChainOrder(blocks, header, take, std::numeric_limits<std::uint64_t>::max(), chain, records);
+    case ChainRead::FileOrder: return WalkInFileOrder(blocks, header, take, chain);
+    case ChainRead::CheaperWay: break;
+    }
+    try {
+        return WalkInChainOrder(blocks, header, take, JumpsWorthAPass(blocks), chain, records);
+    } catch (const TooScattered&) {
+        return WalkInFileOrder(blocks, header, take, chain);
+    }
+}
+
+void WalkChain(const DataBlocks& blocks, const TableHeader& header, std::size_t keyBytes, Chain& chain)
+{
+    std::vector<std::uint8_t> records;  // not read: no value is asked for
+    WalkChain(blocks, header, {keyBytes, nullptr}, ChainRead::CheaperWay, chain, records);
+}
+
+}  // namespace ordwell::engine
