@@ -19,11 +19,13 @@ constexpr std::uint32_t kPassRead = 256 * 1024;
 // A block this close behind the one before lies in the same read window.
 constexpr std::uint64_t kCloseBehind = 64 * 1024;
 // The jumps a walk in chain order may make before a pass in file order takes
-// over: one per this much of the file. Cold, a jump is a seek that costs
-// about what a pass reads in 2 MiB; allowing a jump only per 16 MiB keeps
-// what a scattered chain costs before the switch to an eighth of the pass,
-// while a chain that visits a handful of blocks is still read where it lies.
-constexpr std::uint64_t kJumpCost = 16 * 1024 * 1024;
+// over: one per this much of the file. Cold, a jump costs about what the pass
+// reads in 20 MB: besides its seek, each page read out of order breaks up the
+// system's read-ahead of the pass that may follow. Allowing a jump only per
+// 128 MiB keeps what a scattered chain costs before the switch to a sixth of
+// the pass, while a chain that visits a handful of blocks of a very large
+// file is still read where it lies.
+constexpr std::uint64_t kJumpCost = 128 * 1024 * 1024;
 
 struct TooScattered {};
 
