@@ -58,10 +58,9 @@ public:
 private:
     const FieldLayout& IntegerField(std::size_t index) const;
 
-    // The chain as the open table's one walk over it found it, with the
-    // first keys of a keyed table, which the index check holds against its
-    // index: whichever is asked first, the walk takes along what every call
-    // needs of it but the highest value, which only its own call asks for.
+    // The chain as the open table's one walk over it found it, a keyed
+    // table's first keys taken along for the index check: made here unless
+    // HighestInteger, which takes its value along, made it first.
     const engine::Chain& WalkedChain();
 
     std::intptr_t folder_ = os::kCurrentFolder;
