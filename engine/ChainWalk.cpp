@@ -133,24 +133,29 @@ unsigned PiecesUpTo(std::uint64_t end)
 }
 
 // Fills the summary of a block whose bytes, as far as the file holds them,
-// are at hand. Only what the walk would read of the block counts: its header
-// when that lies in the file, its records when they do too. Its first key
-// goes to `keys` while they stay within kKeptFirstKeys bytes.
+// are at hand; an encrypted block's are deciphered into `room`. Only what the
+// walk would read of the block counts: its header when that lies in the
+// file, its records when they do too. Its first key goes to `keys` while they
+// stay within kKeptFirstKeys bytes.
 void Summarise(const DataBlocks& blocks, const TableHeader& header, TakeAlong take, std::uint16_t block,
-               std::span<std::uint8_t> bytes, BlockSummary& summary, std::vector<std::uint8_t>& keys)
+               std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& room, BlockSummary& summary,
+               std::vector<std::uint8_t>& keys)
 {
     if (!blocks.InFile(block, 0, kBlockHeaderSize))
         return;
     const std::uint32_t password = blocks.Layout().passwordKey;
-    if (password != 0)
-        Decipher(bytes, password, block, 0, 1);
+    if (password != 0) {
+        room.assign(bytes.begin(), bytes.end());
+        Decipher(room, password, block, 0, 1);
+        bytes = room;
+    }
     summary.links = LinksIn(bytes);
     const std::optional<std::uint32_t> count = RecordsInBlock(summary.links.fill, header.recordSize, header.blockSize);
     if (!count || *count == 0 || !blocks.InFile(block, kBlockHeaderSize, *count * header.recordSize))
         return;
     const std::size_t end = kBlockHeaderSize + std::size_t {*count} * header.recordSize;
     if (password != 0)
-        Decipher(bytes, password, block, 1, PiecesUpTo(end));
+        Decipher(room, password, block, 1, PiecesUpTo(end));
     const std::span<const std::uint8_t> records = bytes.subspan(kBlockHeaderSize, end - kBlockHeaderSize);
     if (take.highestOf) {
         std::optional<std::int32_t> highest;
@@ -174,20 +179,22 @@ std::optional<std::int32_t> WalkInFileOrder(const DataBlocks& blocks, const Tabl
     // blocks hold more, the chain keeps fewer than a walk in chain order
     // would, and whoever wants the rest reads them.
     std::vector<std::uint8_t> keys;
+    std::vector<std::uint8_t> deciphered;
     const std::uint32_t perRead = std::max<std::uint32_t>(1, kPassRead / header.blockSize);
-    std::vector<std::uint8_t> window(std::size_t {perRead} * header.blockSize);
     const std::uint64_t length = blocks.File().Length();
     for (std::uint32_t first = 1; first <= last; first += perRead) {
         const std::uint32_t count = std::min<std::uint32_t>(perRead, last - first + 1);
         const std::uint64_t start = blocks.Start(static_cast<std::uint16_t>(first));
-        const auto bytes = std::span(window).first(
-            static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t {count} * header.blockSize, length - start)));
-        blocks.File().ReadDirect(start, bytes);
+        // Read where they lie in the file's read window, which the next read
+        // takes over: nothing is read ahead of them.
+        const std::span<const std::uint8_t> bytes = blocks.File().View(
+            start, static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t {count} * header.blockSize, length - start)),
+            ReadAhead::Never);
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::size_t from = std::size_t {i} * header.blockSize;
             const auto block = static_cast<std::uint16_t>(first + i);
             Summarise(blocks, header, take, block,
-                      bytes.subspan(from, std::min<std::size_t>(header.blockSize, bytes.size() - from)),
+                      bytes.subspan(from, std::min<std::size_t>(header.blockSize, bytes.size() - from)), deciphered,
                       summaries[block], keys);
         }
     }

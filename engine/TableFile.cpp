@@ -77,16 +77,11 @@ void TableFile::FillWindow(std::uint64_t offset, std::size_t needed, ReadAhead a
     if (capacity_ < wanted) {
         // A window's worth at least, so that it can serve the next file too.
         capacity_ = std::max(wanted, kWindowSize);
-        buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity_);
+        buffer_.reset(static_cast<std::uint8_t*>(::operator new[](capacity_, std::align_val_t {kBufferAlignment})));
     }
     windowStart_ = start;
     windowLength_ = 0;
     windowLength_ = ReadAtLeast(start, {buffer_.get(), wanted}, static_cast<std::size_t>(offset - start) + needed);
-}
-
-void TableFile::ReadDirect(std::uint64_t offset, std::span<std::uint8_t> into) const
-{
-    ReadAtLeast(offset, into, into.size());
 }
 
 std::size_t TableFile::ReadAtLeast(std::uint64_t offset, std::span<std::uint8_t> into, std::size_t needed) const
