@@ -71,12 +71,6 @@ std::span<const std::uint8_t> DataBlocks::View(std::uint16_t block, std::uint32_
     return room;
 }
 
-BlockLinks LinksIn(std::span<const std::uint8_t> bytes)
-{
-    return {paradox::ReadU16(bytes, paradox::block_header::kNext),
-            paradox::ReadS16(bytes, paradox::block_header::kLastRecord)};
-}
-
 void FollowChain(const DataBlocks& blocks, const TableHeader& header,
                  FunctionRef<BlockLinks(std::uint16_t)> linksOf,
                  FunctionRef<void(const BlockRecords&)> visit)

@@ -3,6 +3,7 @@
 #include "engine/Crypt.h"
 #include "engine/FunctionRef.h"
 #include "engine/TableFile.h"
+#include "format/ParadoxLayout.h"
 
 #include <cstdint>
 #include <optional>
@@ -96,7 +97,11 @@ struct BlockLinks {
 
 // The links of a block whose header's bytes, deciphered, begin `bytes`: the
 // one place that decodes them.
-BlockLinks LinksIn(std::span<const std::uint8_t> bytes);
+inline BlockLinks LinksIn(std::span<const std::uint8_t> bytes)
+{
+    return {paradox::ReadU16(bytes, paradox::block_header::kNext),
+            paradox::ReadS16(bytes, paradox::block_header::kLastRecord)};
+}
 
 // Walks the block chain from the first block, never trusting the header's
 // counts, and hands each block that holds records to the visitor, in chain
