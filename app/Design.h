@@ -36,6 +36,10 @@ inline constexpr int kStatusBarHeight = 19;
 
 inline constexpr int kNameColumnWidth = 350;
 inline constexpr int kResultColumnWidth = 150;
+// What the system's list view adds to a line of its font: to make a row, and
+// to make its header.
+inline constexpr int kListRowPadding = 1;
+inline constexpr int kListHeaderPadding = 4;
 
 // Character heights: the window font (Tahoma) and the heading (Trebuchet MS).
 inline constexpr int kWindowFontPixels = 11;
@@ -43,10 +47,6 @@ inline constexpr int kHeadingPixels = 21;
 // The height of a line of the window font on the display the design was made
 // for; on another display the design grows or shrinks with it.
 inline constexpr int kWindowFontLineHeight = 13;
-
-// The password dialog's entry: Paradox stores passwords as single bytes, and
-// the engine takes at most this many.
-inline constexpr int kLongestPassword = 255;
 
 // Where a window is first shown: centred on the screen, its frame included,
 // never beyond the screen's left or top edge.

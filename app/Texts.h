@@ -1,9 +1,11 @@
 #pragma once
 
 #include "repair/ScanRepair.h"
+#include "shell/ButtonTexts.h"
 
 // Every text that the windows show of their own, in one place: the Linux and
-// the Windows window read them from here.
+// the Windows window read them from here, the dialogs' buttons' from the
+// shell's header, where the folder browser reads them too.
 namespace ordwell::text {
 
 inline constexpr char kPurpose[] = "Fix Key Violation errors on Paradox tables.";
@@ -11,11 +13,15 @@ inline constexpr char kAppeal[] = "We need your help.";
 inline constexpr char kOpenDirectory[] = "Open Directory";
 inline constexpr char kSelectDirectory[] = "Select Directory";
 
+// What a screen reader calls the list's two columns, whose titles on the
+// screen are empty, and the status bar.
+inline constexpr char kNameColumn[] = "File name";
+inline constexpr char kResultColumn[] = "Result";
+inline constexpr char kStatusBar[] = "Status";
+
 inline constexpr char kPasswordCaption[] = "Enter password";
 // %1 stands for the table's file name.
 inline constexpr char kPasswordPrompt[] = "Password for %1:";
-inline constexpr char kOk[] = "OK";
-inline constexpr char kCancel[] = "Cancel";
 
 // What a row of the list says of its table.
 inline const char* ResultText(ScanResult result)

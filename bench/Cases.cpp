@@ -1,5 +1,6 @@
 #include "bench/Cases.h"
 
+#include "bench/IndexWork.h"
 #include "bench/MinimalReader.h"
 #include "bench/PhysicalLimit.h"
 #include "bench/ProcessStats.h"
@@ -110,10 +111,10 @@ Case CliAgainstReaderCase(const std::string& key, const std::string& title, cons
 Case FirstLineCase()
 {
     const auto started = std::make_shared<std::unique_ptr<StartedProgram>>();
-    // 1 when the line is the first table's: its path, and the TSV's columns after it.
+    // 1 when the line is the first table's: its path alone, or its TSV row.
     const auto isFirst = [](const std::string& line) -> std::size_t {
         const std::string first = TheWorkload().FirstOfWideTree();
-        return line == first || line.starts_with(first + '\t');
+        return line == first || line.starts_with("table\t" + first + '\t');
     };
     return {"first_line",
             "first line, " + std::to_string(kWideTreeTables) + " tables, warm",
@@ -134,8 +135,8 @@ Case FirstLineCase()
             Goal::Seconds(0.025)};
 }
 
-// The rows of a TSV report whose result column is "ok" or "no-autoinc", and
-// whose index column holds the word given.
+// The tables' rows of a TSV report whose result column is "ok" or
+// "no-autoinc", and whose index column holds the word given.
 std::size_t TablesFound(const std::string& report, const std::string& index)
 {
     std::size_t found = 0;
@@ -143,9 +144,13 @@ std::size_t TablesFound(const std::string& report, const std::string& index)
         const std::size_t end = report.find('\n', start);
         const std::string_view row(report.data() + start, end - start);
         start = end + 1;
-        const std::size_t resultAt = row.find('\t') + 1;
+        if (!row.starts_with("table\t"))
+            continue;
+        // The type, the path, then the result.
+        const std::size_t resultAt = row.find('\t', row.find('\t') + 1) + 1;
         const std::string_view result = row.substr(resultAt, row.find('\t', resultAt) - resultAt);
-        const std::size_t lockFileTab = row.rfind('\t');
+        // The index, then lock_file and lock_files, end the row.
+        const std::size_t lockFileTab = row.rfind('\t', row.rfind('\t') - 1);
         const std::size_t indexAt = row.rfind('\t', lockFileTab - 1) + 1;
         found += (result == "ok" || result == "no-autoinc") && row.substr(indexAt, lockFileTab - indexAt) == index;
     }
@@ -303,6 +308,15 @@ const std::vector<Case>& Cases()
         CliIndexCase("cli_index_cold", "index vs --no-index, cold", true),
         ReaderIndexCase("reader_index_warm", "reader, .PX vs none, warm", false),
         ReaderIndexCase("reader_index_cold", "reader, .PX vs none, cold", true),
+        // The rebuild, the check of the same table beside it.
+        {"rebuild_index",
+         "rebuild of ZIPCODES.PX vs its check",
+         1,
+         1,
+         [] { return RebuildLargestIndex(); },
+         [] { return CheckLargestIndex(); },
+         {},
+         [] { DamageLargestIndexAgain(); }},
         // The machine is crowded only from here on: benchmarks run in this order.
         RepairCase("repair", "repair, lease", false, true, kStaleTables),
         RepairCase("repair_proc", "repair, /proc look", false, false, kStaleTables),

@@ -92,7 +92,7 @@ std::size_t Raise(const StaleTables& tables, std::size_t count, std::int32_t val
 {
     std::size_t raised = 0;
     for (std::size_t i = 0; i < std::min(count, tables.paths.size()); ++i)
-        raised += WriteHeaderAutoInc(tables.paths[i], value, tables.files[i], rules).result == HeaderWriteResult::Raised;
+        raised += WriteHeaderAutoInc(tables.paths[i], value, tables.files[i], {rules}).result == HeaderWriteResult::Raised;
     return raised;
 }
 

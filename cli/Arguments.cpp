@@ -1,5 +1,9 @@
 #include "cli/Arguments.h"
 
+#include "cli/PathList.h"
+
+#include <algorithm>
+
 namespace ordwell::cli {
 namespace {
 
@@ -11,16 +15,16 @@ struct Switch {
 };
 
 constexpr Switch kSwitches[] = {
-    {'r', "recursive", &Options::recursive, Request::Kind::Run},
-    {0, "follow", &Options::follow, Request::Kind::Run},
-    {'q', "quiet", &Options::quiet, Request::Kind::Run},
-    {0, "allow-network", &Options::allowNetwork, Request::Kind::Run},
-    {0, "without-lease", &Options::withoutLease, Request::Kind::Run},
-    {0, "last-only", &Options::lastOnly, Request::Kind::Run},
-    {0, "no-index", &Options::noIndex, Request::Kind::Run},
-    {0, "ignore-lock-files", &Options::ignoreLockFiles, Request::Kind::Run},
-    {0, "problems-only", &Options::problemsOnly, Request::Kind::Run},
-    {'0', "null", &Options::nulSeparated, Request::Kind::Run},
+    {'r', "recursive", &Options::recursive, Request::Kind::CheckOrRepair},
+    {0, "follow", &Options::follow, Request::Kind::CheckOrRepair},
+    {'q', "quiet", &Options::quiet, Request::Kind::CheckOrRepair},
+    {0, "allow-network", &Options::allowNetwork, Request::Kind::CheckOrRepair},
+    {0, "without-lease", &Options::withoutLease, Request::Kind::CheckOrRepair},
+    {0, "last-only", &Options::lastOnly, Request::Kind::CheckOrRepair},
+    {0, "no-index", &Options::noIndex, Request::Kind::CheckOrRepair},
+    {0, "ignore-lock-files", &Options::ignoreLockFiles, Request::Kind::CheckOrRepair},
+    {0, "problems-only", &Options::problemsOnly, Request::Kind::CheckOrRepair},
+    {'0', "null", &Options::nulSeparated, Request::Kind::CheckOrRepair},
     {'h', "help", nullptr, Request::Kind::Help},
     {'V', "version", nullptr, Request::Kind::Version},
 };
@@ -34,7 +38,7 @@ public:
                 continue;
             if (known.flag)
                 request_.options.*known.flag = true;
-            else if (request_.kind == Request::Kind::Run)
+            else if (request_.kind == Request::Kind::CheckOrRepair)
                 request_.kind = known.kind;
             return;
         }
@@ -76,7 +80,7 @@ public:
 
     Request Finish()
     {
-        if (request_.kind != Request::Kind::Run)
+        if (request_.kind != Request::Kind::CheckOrRepair)
             return request_;
         if (!command_)
             throw EUsage("no command given: check or repair");
@@ -86,8 +90,15 @@ public:
             request_.options.command = Command::Repair;
         else
             throw EUsage("unknown command '" + *command_ + "': give check or repair");
-        if (request_.options.paths.empty())
+        const Options& options = request_.options;
+        if (options.paths.empty())
             throw EUsage("no folder or table given");
+        if (options.nulSeparated && std::find(options.paths.begin(), options.paths.end(), kPathsFromInput)
+                                        == options.paths.end())
+            throw EUsage("option '-0' applies to the paths read from standard input, and no path is '-'");
+        if (options.ignoreLockFiles && !options.allowNetwork)
+            throw EUsage("option '--ignore-lock-files' applies only with --allow-network: elsewhere a table's lock "
+                         "file stops no write");
         return request_;
     }
 
@@ -155,12 +166,14 @@ record count, against the table, and say what is out of step: rebuild that
 index with your Paradox application.
 
   -r, --recursive         examine subfolders too
-      --follow            follow symbolic links to folders while recursing
+      --follow            follow symbolic links to folders while recursing,
+                          and links named as tables
       --last-only         compare with the last record, not the highest value
       --no-index          do not check the primary indexes
-      --allow-network     let repair write where other computers' use of a
-                          table cannot be seen: on Linux SMB/CIFS, NFS and
-                          FUSE mounts, on Windows shares other than SMB
+      --allow-network     let repair write where not every program that has a
+                          table open can be seen: on Linux any file system
+                          but ext2/3/4, XFS, Btrfs, F2FS and tmpfs, on
+                          Windows shares other than SMB
       --ignore-lock-files with --allow-network, write beside a table's .LCK too
       --without-lease     let repair write a table that it cannot lease (not
                           its owner, nor root) after a look over /proc, which
@@ -170,16 +183,19 @@ index with your Paradox application.
       --exclude GLOB      leave out the tables and subfolders whose name, or
                           path below PATH, matches GLOB; may be repeated
       --format FORMAT     text (the default), json or tsv
-      --problems-only     report only the tables with a problem, and the
-                          summary
-      --log FILE          append a JSON line to FILE for each counter written
-  -0, --null              the paths on standard input end in NUL bytes
+      --problems-only     report only the tables and folders with a problem,
+                          index problems included, and the summary
+      --log FILE          append a JSON line to FILE before and after each
+                          counter write
+  -0, --null              with -, the paths on standard input end in NUL
+                          bytes
   -q, --quiet             no progress display
   -h, --help              show this help and exit
   -V, --version           show the version and exit
 
-Exit status: 0 nothing wrong, 1 problems found and all repaired, 4 problems
-left, 8 operational error, 16 usage error, 32 interrupted; they add up.
+Exit status: 0 nothing wrong, 1 counters repaired, 4 problems left,
+8 operational error, 16 usage error, 32 interrupted; they add up, so 5 is
+some repaired and some left.
 See ordwell-cli(1).
 )";
 }

@@ -32,7 +32,7 @@ struct Options {
 
 // What the command line asks for.
 struct Request {
-    enum class Kind { Run, Help, Version } kind = Kind::Run;
+    enum class Kind { CheckOrRepair, Help, Version } kind = Kind::CheckOrRepair;
     Options options;
 };
 

@@ -1,12 +1,20 @@
 #include "cli/ChangeLog.h"
 
 #include "cli/ByteText.h"
+#include "os/Error.h"
+#include "os/PathStatus.h"
+#include "os/Paths.h"
 #include "os/Process.h"
+#include "platform/FileSearch.h"
+#include "platform/Glob.h"
 
 #include <ctime>
 
 namespace ordwell::cli {
 namespace {
+
+// How every record of this log begins.
+constexpr std::string_view kRecordStart = "{\"time\":\"";
 
 std::string UtcNow()
 {
@@ -17,24 +25,85 @@ std::string UtcNow()
     return text;
 }
 
+// The name is checked before the file is opened, and so made.
+const std::string& NotATableName(const std::string& path)
+{
+    if (GlobMatches(kTableMask, std::string_view(path).substr(os::NameStart(path))))
+        throw ELogRefused("it is named as a Paradox table is");
+    return path;
+}
+
+bool IsOneOf(const os::FileIdentity& log, const std::vector<std::string>& tablePaths)
+{
+    for (const std::string& table : tablePaths) {
+        try {
+            const os::PathStatus status = os::StatusOf(table);
+            if (status.kind == os::PathKind::File && status.identity == log)
+                return true;
+        } catch (const os::Error&) {
+            // Not there to be written, then.
+        }
+    }
+    return false;
+}
+
+os::AppendFile Opened(const std::string& path)
+{
+    try {
+        return os::AppendFile(path);
+    } catch (const os::Error& error) {
+        if (error.Kind() == os::ErrorKind::NotRegularFile)
+            throw ELogRefused("it is not a regular file");
+        throw;
+    }
+}
+
 }  // namespace
 
-ChangeLog::ChangeLog(const std::string& path) : file_(path), user_(os::UserName()), host_(os::HostName()) {}
-
-void ChangeLog::Record(const TableLine& line, const os::FileIdentity& file, std::int32_t written)
+ChangeLog::ChangeLog(const std::string& path, const std::vector<std::string>& tablePaths)
+    : path_(path), file_(Opened(NotATableName(path))), user_(os::UserName()), host_(os::HostName())
 {
-    std::string record = "{\"time\":\"" + UtcNow() + '"';
+    if (IsOneOf(file_.Identity(), tablePaths))
+        throw ELogRefused("it is also given as a table to examine");
+    const std::uint64_t length = file_.LengthAtOpen();
+    if (length == 0)
+        return;
+    if (file_.ReadAt(0, kRecordStart.size()) != kRecordStart)
+        throw ELogRefused("the file holds something else than a change log of ordwell-cli");
+    needsLineEnd_ = file_.ReadAt(length - 1, 1) != "\n";
+}
+
+void ChangeLog::Intend(const TableLine& line, const os::FileIdentity& file, std::int32_t value)
+{
+    Append(line, file, value, "\"step\":\"before\"");
+}
+
+void ChangeLog::Record(const TableLine& line, const os::FileIdentity& file, std::int32_t value, bool leaseBroken)
+{
+    std::string tail = "\"step\":\"after\"";
+    tail += ",\"result\":\"";
+    tail += RowOf(line.outcome).word;
+    tail += "\",\"lease_broken\":";
+    tail += leaseBroken ? "true" : "false";
+    tail += ",\"message\":" + (line.message.empty() ? std::string("null") : JsonString(line.message));
+    Append(line, file, value, tail);
+}
+
+void ChangeLog::Append(const TableLine& line, const os::FileIdentity& file, std::int32_t value, std::string_view tail)
+{
+    std::string record = needsLineEnd_ ? "\n" : "";
+    record += kRecordStart;
+    record += UtcNow() + '"';
     record += JsonBytesMember("user", user_);
     record += JsonBytesMember("host", host_);
     record += JsonBytesMember("path", line.path);
     record += ",\"volume\":" + std::to_string(file.volume) + ",\"file\":" + std::to_string(file.file);
     record += ",\"old\":" + (line.counter ? std::to_string(*line.counter) : std::string("null"));
-    record += ",\"new\":" + std::to_string(written);
-    record += ",\"result\":\"";
-    record += OutcomeWord(line.outcome);
-    record += '"';
-    record += ",\"message\":" + (line.message.empty() ? std::string("null") : JsonString(line.message)) + "}\n";
+    record += ",\"new\":" + std::to_string(value) + ',';
+    record += tail;
+    record += "}\n";
     file_.Append(record);
+    needsLineEnd_ = false;
 }
 
 }  // namespace ordwell::cli

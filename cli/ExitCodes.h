@@ -1,7 +1,5 @@
 #pragma once
 
-#include "cli/Totals.h"
-
 // The exit status, as file system checkers give it: bits that add up.
 namespace ordwell::cli {
 
@@ -11,19 +9,5 @@ inline constexpr int kExitProblemsLeft = 4;   // stale counters, unreadable or u
 inline constexpr int kExitOperational = 8;    // engine missing, a path that does not exist
 inline constexpr int kExitUsage = 16;
 inline constexpr int kExitInterrupted = 32;
-
-inline int ExitCodeOf(const Totals& totals)
-{
-    int code = kExitOk;
-    if (totals.repaired > 0)
-        code |= kExitRepaired;
-    if (totals.needsRepair + totals.notRepaired + totals.needsPassword + totals.failed + totals.indexNotOk > 0)
-        code |= kExitProblemsLeft;
-    if (totals.stoppedBy || totals.reportUnwritten)
-        code |= kExitOperational;
-    if (totals.interrupted)
-        code |= kExitInterrupted;
-    return code;
-}
 
 }  // namespace ordwell::cli

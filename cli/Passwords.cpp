@@ -5,6 +5,7 @@
 #include "os/Terminal.h"
 #include "os/Utf8.h"
 #include "os/WholeFile.h"
+#include "platform/Session.h"
 #include "platform/SystemError.h"
 
 #include <sstream>
@@ -28,6 +29,7 @@ std::optional<std::string> PasswordSource::Next(const std::string& tablePath)
     if (!fromFile_.empty()) {
         std::string password = std::move(fromFile_.front());
         fromFile_.pop_front();
+        ++given_;
         return password;
     }
     if (again && prompted_ > 0)
@@ -43,10 +45,33 @@ std::optional<std::string> PasswordSource::Next(const std::string& tablePath)
     }
     if (!typed || typed->empty())
         return std::nullopt;
+    ++given_;
     return typed;
 }
 
 namespace {
+
+bool IsHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Every surrogate in a pair, a high one before a low one.
+bool WellFormed(std::u16string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsLowSurrogate(text[i]))
+            return false;
+        if (IsHighSurrogate(text[i]) && (++i == text.size() || !IsLowSurrogate(text[i])))
+            return false;
+    }
+    return true;
+}
 
 // A file that begins with a byte-order mark is text, as Notepad writes it:
 // its characters become the bytes that typing them at the prompt gives. Any
@@ -80,6 +105,8 @@ std::string PasswordFileText(const std::string& bytes, const std::string& path)
             const auto second = static_cast<unsigned char>(bytes[at + 1]);
             text += static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
         }
+        if (!WellFormed(text))
+            throw unreadable("UTF-16");
     } else {
         return bytes;
     }
@@ -88,7 +115,7 @@ std::string PasswordFileText(const std::string& bytes, const std::string& path)
 
 }  // namespace
 
-std::deque<std::string> ReadPasswordFile(const std::string& path)
+PasswordFile ReadPasswordFile(const std::string& path)
 {
     // Read as a stream, not as a regular file only: a pipe such as <(pass
     // show tables) keeps the passwords off the disk.
@@ -103,15 +130,19 @@ std::deque<std::string> ReadPasswordFile(const std::string& path)
     if (!bytes)
         throw std::runtime_error("cannot read the password file " + TerminalText(path) + ": it holds more than "
                                  + std::to_string(kPasswordFileLimit / 1024 / 1024) + " MiB");
-    std::deque<std::string> passwords;
+    PasswordFile file;
     std::istringstream lines(PasswordFileText(*bytes, path));
+    std::size_t number = 0;
     for (std::string line; std::getline(lines, line);) {
+        ++number;
         if (line.ends_with('\r'))
             line.pop_back();
-        if (!line.empty())
-            passwords.push_back(std::move(line));
+        if (line.size() > Session::kLongestPassword)
+            file.tooLong.push_back(number);
+        else if (!line.empty())
+            file.passwords.push_back(std::move(line));
     }
-    return passwords;
+    return file;
 }
 
 }  // namespace ordwell::cli

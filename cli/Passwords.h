@@ -5,6 +5,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace ordwell::cli {
 
@@ -24,11 +25,16 @@ public:
     // table means that it refused what was given last.
     std::optional<std::string> Next(const std::string& tablePath);
 
+    // How many passwords it gave in all, from the file and the prompt. The
+    // session keeps each, so every one was tried on every table refused since.
+    std::size_t Given() const { return given_; }
+
     static constexpr int kPromptsPerTable = 3;
 
 private:
     std::string table_;  // the one asked for last
     int prompted_ = 0;   // how often the prompt asked for it
+    std::size_t given_ = 0;
     std::deque<std::string> fromFile_;
     bool prompt_;
     std::ostream& terminal_;
@@ -44,9 +50,18 @@ public:
     EPasswordFileInterrupted() : std::runtime_error("interrupted while the password file was read") {}
 };
 
+struct PasswordFile {
+    std::deque<std::string> passwords;
+    // The lines left out as longer than any password a table can have, by
+    // their numbers from 1.
+    std::vector<std::size_t> tooLong;
+};
+
 // The passwords of a file, one per line; a line end may be CR LF, empty lines
-// are left out. Throws std::runtime_error when the file cannot be read or
-// holds more than kPasswordFileLimit bytes, and EPasswordFileInterrupted.
-std::deque<std::string> ReadPasswordFile(const std::string& path);
+// are left out, and so are those longer than Session::kLongestPassword bytes,
+// so that the right password on a later line is still tried. Throws
+// std::runtime_error when the file cannot be read or holds more than
+// kPasswordFileLimit bytes, and EPasswordFileInterrupted.
+PasswordFile ReadPasswordFile(const std::string& path);
 
 }  // namespace ordwell::cli

@@ -3,6 +3,7 @@
 #include "os/WholeFile.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace ordwell::cli {
 
@@ -36,7 +37,8 @@ std::vector<std::string> WithPathsFromInput(const std::vector<std::string>& path
         read = true;
         const std::optional<std::string> list = os::ReadWholeStandardInput(kPathListLimit);
         if (!list)
-            throw std::runtime_error("the paths on standard input take more than 64 MiB");
+            throw std::runtime_error("the paths on standard input take more than "
+                                     + std::to_string(kPathListLimit / 1024 / 1024) + " MiB");
         for (std::string& listed : SplitPathList(*list, nulSeparated))
             all.push_back(std::move(listed));
     }

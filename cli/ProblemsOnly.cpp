@@ -9,7 +9,7 @@ public:
 
     void Line(const TableLine& line) override
     {
-        if (line.outcome != Outcome::Ok && line.outcome != Outcome::NoAutoInc)
+        if (AsksForAttention(line))
             report_->Line(line);
     }
 

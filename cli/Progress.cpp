@@ -2,6 +2,8 @@
 
 #include "cli/ByteText.h"
 
+#include <algorithm>
+
 namespace ordwell::cli {
 namespace {
 
@@ -23,8 +25,8 @@ std::string Tail(const std::string& text, std::size_t width)
 
 }  // namespace
 
-Progress::Progress(bool on, std::ostream& terminal, int columns)
-    : on_(on), terminal_(terminal), columns_(columns > 1 ? static_cast<std::size_t>(columns) : 80)
+Progress::Progress(bool on, std::ostream& terminal, int columns, bool escapes)
+    : on_(on), terminal_(terminal), columns_(columns > 1 ? static_cast<std::size_t>(columns) : 80), escapes_(escapes)
 {
 }
 
@@ -44,16 +46,30 @@ void Progress::Show(std::size_t done, std::size_t found, const std::string& path
     const std::string counts = "[" + std::to_string(done) + "/" + std::to_string(found) + "] ";
     // One column short of the width, so that the line never wraps.
     const std::size_t room = columns_ - 1 > counts.size() ? columns_ - 1 - counts.size() : 0;
-    terminal_ << kEraseLine << counts << Tail(TerminalText(path), room) << std::flush;
+    const std::string line = counts + Tail(TerminalText(path), room);
+    terminal_ << Erased() << line << std::flush;
     shown_ = true;
+    width_ = line.size();
 }
 
 void Progress::Clear()
 {
     if (!shown_)
         return;
-    terminal_ << kEraseLine << std::flush;
+    terminal_ << Erased() << std::flush;
     shown_ = false;
+    width_ = 0;
+}
+
+std::string Progress::Erased() const
+{
+    if (escapes_)
+        return kEraseLine;
+    std::string erased(1, '\r');
+    // Never to the last column, where the blanks would wrap.
+    if (width_ > 0)
+        erased.append(std::min(width_, columns_ - 1), ' ').push_back('\r');
+    return erased;
 }
 
 }  // namespace ordwell::cli

@@ -12,7 +12,9 @@ namespace ordwell::cli {
 // nothing when off.
 class Progress {
 public:
-    Progress(bool on, std::ostream& terminal, int columns);
+    // escapes: the terminal erases a line when told to; else the line is
+    // written over with blanks.
+    Progress(bool on, std::ostream& terminal, int columns, bool escapes);
     ~Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
@@ -23,10 +25,15 @@ public:
     void Clear();
 
 private:
+    // What takes the line shown away and leaves the cursor where it began.
+    std::string Erased() const;
+
     bool on_;
     std::ostream& terminal_;
     std::size_t columns_;
+    bool escapes_;
     bool shown_ = false;
+    std::size_t width_ = 0;  // of the line shown, in bytes: never fewer than its columns
     std::chrono::steady_clock::time_point last_ {};
 };
 

@@ -1,6 +1,9 @@
 #include "cli/Report.h"
 
 #include "cli/ByteText.h"
+#include "cli/Hints.h"
+#include "os/StandardStreams.h"
+#include "platform/SystemError.h"
 
 #include <charconv>
 #include <iterator>
@@ -30,14 +33,45 @@ void WriteLine(std::ostream& out, const std::string& line)
 // The lines of an engine message, kept on one line of the report.
 void AppendOneLine(std::string& text, const std::string& message)
 {
-    if (message.find('\n') == std::string::npos) {
+    if (message.find('\n') == std::string::npos)
         AppendTerminalText(text, message);
-        return;
+    else
+        AppendTerminalText(text, OneLine(message));
+}
+
+// What the summary says, a line each: how many tables ended how, how many
+// folders could not be listed and how many indexes are not ok; then whether
+// the run was interrupted, and what stopped it.
+std::vector<std::string> SummaryLines(const Totals& totals)
+{
+    const auto counted = [](std::size_t count, const char* one, const char* more) {
+        return std::to_string(count) + (count == 1 ? one : more);
+    };
+    std::string counts = counted(totals.Tables(), " table", " tables");
+    const char* separator = ": ";
+    for (const OutcomeRow& row : kOutcomes) {
+        if (!row.table || totals.Of(row.outcome) == 0)
+            continue;
+        counts.append(separator).append(std::to_string(totals.Of(row.outcome))).append(" ").append(row.label);
+        separator = ", ";
     }
-    std::string joined;
-    for (char c : message)
-        joined += c == '\n' ? std::string("; ") : std::string(1, c);
-    AppendTerminalText(text, joined);
+    for (const OutcomeRow& row : kOutcomes)
+        if (!row.table && totals.Of(row.outcome) > 0)
+            counts.append("; ").append(counted(totals.Of(row.outcome), " folder ", " folders ")).append(row.label);
+    if (totals.indexNotOk > 0)
+        counts.append("; ").append(counted(totals.indexNotOk, " index", " indexes")).append(" not ok");
+    std::vector<std::string> lines {counts + "."};
+    if (totals.interrupted)
+        lines.emplace_back("Interrupted: the tables after these were not examined.");
+    if (totals.stoppedBy)
+        lines.push_back("Stopped: " + OneLine(totals.stoppedBy->message));
+    return lines;
+}
+
+// The JSON and TSV forms' word for the verdict.
+std::string_view IndexWord(TIndexVerdict verdict)
+{
+    return RowOf(verdict).word;
 }
 
 // The problems found in the index as the report lists them: those the check
@@ -61,7 +95,7 @@ public:
         text_.clear();
         AppendTerminalText(text_, line.path);
         text_ += ": ";
-        text_ += Words(line.outcome);
+        text_ += RowOf(line.outcome).text;
         bool details = false;
         const auto detail = [&](const char* label) {
             text_ += details ? ", " : " (";
@@ -90,11 +124,13 @@ public:
         }
         if (line.index && *line.index != TIndexVerdict::Ok) {
             text_ += "; index ";
-            text_ += IndexWords(*line.index);
+            text_ += RowOf(*line.index).text;
             text_ += ": ";
             if (!line.indexProblems.empty())
                 AppendOneLine(text_, line.indexProblems.front());
-            text_ += " (rebuild the table's index with your Paradox application)";
+            text_ += " (";
+            text_ += IndexHint();
+            text_ += ')';
         }
         if (line.lockFile) {
             text_ += "; ";
@@ -105,70 +141,34 @@ public:
         WriteLine(out_, text_);
     }
 
-    void Summary(const Totals& totals, int) override
+    // The folder's path, the lock files in it and what they mean.
+    void FolderNote(const TableLine& line) override
     {
-        out_ << totals.Tables() << (totals.Tables() == 1 ? " table" : " tables");
-        const std::pair<std::size_t, const char*> parts[] = {
-            {totals.ok, "ok"},
-            {totals.needsRepair, "need repair"},
-            {totals.repaired, "repaired"},
-            {totals.notRepaired, "not repaired"},
-            {totals.noAutoInc, "without an auto-increment field"},
-            {totals.needsPassword, "need a password"},
-            {totals.notParadox, "not Paradox"},
-            {totals.failed, "could not be read"},
-        };
-        const char* separator = ": ";
-        for (const auto& [count, words] : parts) {
-            if (count == 0)
-                continue;
-            out_ << separator << count << ' ' << words;
+        text_.clear();
+        AppendTerminalText(text_, line.path);
+        const char* separator = ": lock files ";
+        for (const std::string& lockFile : line.lockFiles.value_or(std::vector<std::string>())) {
+            text_ += separator;
+            AppendTerminalText(text_, lockFile);
             separator = ", ";
         }
-        if (totals.indexNotOk > 0)
-            out_ << "; " << totals.indexNotOk << (totals.indexNotOk == 1 ? " index" : " indexes") << " not ok";
-        out_ << ".\n";
-        if (totals.interrupted)
-            out_ << "Interrupted: the tables after these were not examined.\n";
-        if (totals.stoppedBy)
-            out_ << "Stopped: " << OneLine(*totals.stoppedBy) << '\n';
+        text_ += ": ";
+        AppendOneLine(text_, line.message);
+        text_ += '\n';
+        WriteLine(out_, text_);
+    }
+
+    void Summary(const Totals& totals, int) override
+    {
+        for (const std::string& line : SummaryLines(totals)) {
+            text_.clear();
+            AppendTerminalText(text_, line);
+            text_ += '\n';
+            WriteLine(out_, text_);
+        }
     }
 
 private:
-    static const char* Words(Outcome outcome)
-    {
-        switch (outcome) {
-        case Outcome::Ok: return "ok";
-        case Outcome::NeedsRepair: return "needs repair";
-        case Outcome::Repaired: return "repaired";
-        case Outcome::NotRepaired: return "not repaired";
-        case Outcome::NoAutoInc: return "no auto-increment field";
-        case Outcome::NeedsPassword: return "needs a password";
-        case Outcome::NotParadox: return "not a Paradox table";
-        case Outcome::Failed: break;
-        }
-        return "error";
-    }
-
-    static const char* IndexWords(TIndexVerdict verdict)
-    {
-        switch (verdict) {
-        case TIndexVerdict::Ok: return "ok";
-        case TIndexVerdict::OutOfStep: return "out of step";
-        case TIndexVerdict::Missing: return "missing";
-        case TIndexVerdict::Unreadable: break;
-        }
-        return "unreadable";
-    }
-
-    // What Summary says of why the run stopped, on one line.
-    static std::string OneLine(const std::string& message)
-    {
-        std::string text;
-        AppendOneLine(text, message);
-        return text;
-    }
-
     std::ostream& out_;
     std::string text_;
 };
@@ -186,7 +186,7 @@ public:
         json_ += line.folder ? "{\"type\":\"folder\"" : "{\"type\":\"table\"";
         AppendJsonBytesMember(json_, "path", line.path);
         json_ += ",\"result\":\"";
-        json_ += OutcomeWord(line.outcome);
+        json_ += RowOf(line.outcome).word;
         json_ += '"';
         Integer("counter", line.counter);
         Integer("last", line.last);
@@ -225,18 +225,18 @@ public:
         WriteLine(out_, json_);
     }
 
-    void FolderNote(const TableLine& line) override { Line(line); }
-
     void Summary(const Totals& totals, int exitCode) override
     {
-        out_ << "{\"type\":\"summary\",\"format\":1,\"tables\":" << totals.Tables() << ",\"ok\":" << totals.ok
-             << ",\"needs_repair\":" << totals.needsRepair << ",\"repaired\":" << totals.repaired
-             << ",\"not_repaired\":" << totals.notRepaired << ",\"no_autoinc\":" << totals.noAutoInc
-             << ",\"needs_password\":" << totals.needsPassword << ",\"not_paradox\":" << totals.notParadox
-             << ",\"errors\":" << totals.failed << ",\"index_not_ok\":" << totals.indexNotOk
-             << ",\"interrupted\":" << (totals.interrupted ? "true" : "false")
-             << ",\"stopped_by\":" << (totals.stoppedBy ? JsonString(*totals.stoppedBy) : "null")
-             << ",\"exit_code\":" << exitCode << "}\n";
+        out_ << "{\"type\":\"summary\",\"format\":1,\"tables\":" << totals.Tables();
+        for (const OutcomeRow& row : kOutcomes)
+            out_ << ",\"" << row.key << "\":" << totals.Of(row.outcome);
+        out_ << ",\"index_not_ok\":" << totals.indexNotOk << ",\"interrupted\":" << (totals.interrupted ? "true" : "false");
+        if (totals.stoppedBy)
+            out_ << ",\"stopped_by\":\"" << RowOf(totals.stoppedBy->reason).word
+                 << "\",\"message\":" << JsonString(totals.stoppedBy->message);
+        else
+            out_ << ",\"stopped_by\":null,\"message\":null";
+        out_ << ",\"exit_code\":" << exitCode << "}\n";
     }
 
 private:
@@ -281,21 +281,30 @@ private:
     std::string json_;
 };
 
-// A header line, then one row per table; no summary.
+// The TSV form's columns, in their order.
+constexpr std::string_view kTsvColumns[] = {"type",    "path",      "result", "counter", "last",
+                                            "highest", "new",       "field",  "version", "encrypted",
+                                            "mount",   "message",   "index",  "lock_file", "lock_files"};
+
+// A header line, then a row per table and folder line, then one for the
+// summary, each row's type in its first column.
 class TsvReport : public Report {
 public:
     explicit TsvReport(std::ostream& out) : out_(out)
     {
-        out_ << "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage\tindex"
-                "\tlock_file\n";
+        for (const std::string_view column : kTsvColumns)
+            row_.append(row_.empty() ? "" : "\t").append(column);
+        row_ += '\n';
+        WriteLine(out_, row_);
     }
 
     void Line(const TableLine& line) override
     {
         // Built in one buffer kept from line to line: no text of its own.
         row_.clear();
+        row_ += line.folder ? "folder\t" : "table\t";
         AppendTsvCell(row_, line.path);
-        Cell(OutcomeWord(line.outcome));
+        Cell(RowOf(line.outcome).word);
         Number(line.counter);
         Number(line.last);
         Number(line.highest);
@@ -310,11 +319,33 @@ public:
         AppendTsvCell(row_, line.message);
         Cell(line.index, IndexWord);
         Cell(line.folder ? "" : line.lockFile ? "yes" : "no");
+        row_ += '\t';
+        // Names of lock files hold no blank: one between each two.
+        const char* separator = "";
+        for (const std::string& lockFile : line.lockFiles.value_or(std::vector<std::string>())) {
+            row_ += separator;
+            AppendTsvCell(row_, lockFile);
+            separator = " ";
+        }
         row_ += '\n';
         WriteLine(out_, row_);
     }
 
-    void Summary(const Totals&, int) override {}
+    // Its message is what the text form's summary says, a line each.
+    void Summary(const Totals& totals, int) override
+    {
+        std::string text;
+        for (const std::string& line : SummaryLines(totals))
+            text += text.empty() ? line : "\n" + line;
+        row_.assign("summary");
+        for (std::size_t column = 1; column < std::size(kTsvColumns); ++column) {
+            row_ += '\t';
+            if (kTsvColumns[column] == "message")
+                AppendTsvCell(row_, text);
+        }
+        row_ += '\n';
+        WriteLine(out_, row_);
+    }
 
 private:
     // The next cell, a word that needs no escaping.
@@ -345,6 +376,25 @@ private:
 };
 
 }  // namespace
+
+std::string OneLine(const std::string& message)
+{
+    std::string joined;
+    for (char c : message)
+        if (c == '\n')
+            joined += "; ";
+        else
+            joined += c;
+    return joined;
+}
+
+std::string ReportFailure()
+{
+    const std::optional<os::Error> refusal = os::StandardOutputError();
+    if (!refusal)
+        return "The report could not be written.";
+    return "The report could not be written: " + SystemErrorText(*refusal) + ".";
+}
 
 std::unique_ptr<Report> MakeReport(Format format, std::ostream& out)
 {

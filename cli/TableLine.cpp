@@ -23,19 +23,14 @@ void TableLine::Clear()
     lockFiles.reset();
 }
 
-std::string_view OutcomeWord(Outcome outcome)
+bool IndexNotOk(const TableLine& line)
 {
-    switch (outcome) {
-    case Outcome::Ok: return "ok";
-    case Outcome::NeedsRepair: return "needs-repair";
-    case Outcome::Repaired: return "repaired";
-    case Outcome::NotRepaired: return "not-repaired";
-    case Outcome::NoAutoInc: return "no-autoinc";
-    case Outcome::NeedsPassword: return "needs-password";
-    case Outcome::NotParadox: return "not-paradox";
-    case Outcome::Failed: break;
-    }
-    return "error";
+    return line.index && *line.index != TIndexVerdict::Ok;
+}
+
+bool AsksForAttention(const TableLine& line)
+{
+    return RowOf(line.outcome).problem || IndexNotOk(line);
 }
 
 std::string_view MountWord(os::MountKind mount)
@@ -44,22 +39,36 @@ std::string_view MountWord(os::MountKind mount)
     case os::MountKind::Local: return "local";
     case os::MountKind::Smb: return "smb";
     case os::MountKind::Nfs: return "nfs";
+    case os::MountKind::Fuse: return "fuse";
     case os::MountKind::OtherNetwork: return "network";
-    case os::MountKind::Fuse: break;
+    case os::MountKind::Overlay: return "overlay";
+    case os::MountKind::NineP: return "9p";
+    case os::MountKind::Ceph: return "ceph";
+    case os::MountKind::Afs: return "afs";
+    case os::MountKind::Gfs2: return "gfs2";
+    case os::MountKind::Ocfs2: return "ocfs2";
+    case os::MountKind::Unknown: break;
     }
-    return "fuse";
+    return "unknown";
 }
 
 const char* MountDescription(os::MountKind mount)
 {
     switch (mount) {
+    case os::MountKind::Local: return "a local file system";
     case os::MountKind::Smb: return "an SMB/CIFS share";
     case os::MountKind::Nfs: return "an NFS mount";
     case os::MountKind::Fuse: return "a FUSE mount";
     case os::MountKind::OtherNetwork: return "a network share";
-    case os::MountKind::Local: break;
+    case os::MountKind::Overlay: return "an overlay mount";
+    case os::MountKind::NineP: return "a 9P mount";
+    case os::MountKind::Ceph: return "a Ceph mount";
+    case os::MountKind::Afs: return "an AFS mount";
+    case os::MountKind::Gfs2: return "a GFS2 cluster file system";
+    case os::MountKind::Ocfs2: return "an OCFS2 cluster file system";
+    case os::MountKind::Unknown: break;
     }
-    return "a local file system";
+    return "a file system of a kind not known to show every program that has a file open";
 }
 
 std::string_view VersionName(std::uint8_t version)
@@ -73,17 +82,6 @@ std::string_view VersionName(std::uint8_t version)
     if (version <= 11)
         return "5.x";
     return "7.x";
-}
-
-std::string_view IndexWord(TIndexVerdict verdict)
-{
-    switch (verdict) {
-    case TIndexVerdict::Ok: return "ok";
-    case TIndexVerdict::OutOfStep: return "out-of-step";
-    case TIndexVerdict::Missing: return "missing";
-    case TIndexVerdict::Unreadable: break;
-    }
-    return "unreadable";
 }
 
 }  // namespace ordwell::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/Outcomes.h"
 #include "os/MountKind.h"
 #include "platform/Table.h"
 
@@ -11,22 +12,11 @@
 
 namespace ordwell::cli {
 
-enum class Outcome {
-    Ok,           // the counter is not below the value it is compared with
-    NeedsRepair,  // found by check
-    Repaired,
-    NotRepaired,  // needed repair, but was not or could not be written
-    NoAutoInc,    // no auto-increment field: nothing to compare, never written
-    NeedsPassword,  // encrypted, and no password given opens it
-    NotParadox,     // plainly another kind of file under a table's name: left alone
-    Failed,         // could not be read (or a folder could not be listed)
-};
-
 // What the report says of one table. Values the run did not get are empty.
 struct TableLine {
     std::string path;  // raw bytes
     Outcome outcome = Outcome::Failed;
-    bool folder = false;  // a folder that could not be listed, not a table
+    bool folder = false;  // a folder's line, not a table's
     std::optional<std::int32_t> counter;  // the header counter before any write
     std::optional<std::int32_t> last;
     std::optional<std::int32_t> highest;
@@ -53,13 +43,18 @@ struct TableLine {
     void Clear();
 };
 
-// Words a script can match: the result of a line, the kind of a mount, the
-// version a version byte stands for, what the index check found.
-std::string_view OutcomeWord(Outcome outcome);
+// Whether the line's table has a primary index that is not ok.
+bool IndexNotOk(const TableLine& line);
+// Whether anything on the line asks for someone's attention: its outcome (a
+// counter to repair, a write refused or contested, a password, an error, a
+// file that is not a table, a folder not listed) or its index.
+bool AsksForAttention(const TableLine& line);
+
+// Words a script can match: the kind of a mount, the version a version byte
+// stands for. (An outcome's and an index verdict's are in their rows.)
 std::string_view MountWord(os::MountKind mount);
 // The same for people: "an NFS mount".
 const char* MountDescription(os::MountKind mount);
 std::string_view VersionName(std::uint8_t version);
-std::string_view IndexWord(TIndexVerdict verdict);
 
 }  // namespace ordwell::cli

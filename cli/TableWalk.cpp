@@ -1,15 +1,14 @@
 #include "cli/TableWalk.h"
 
 #include "cli/ByteOrder.h"
-#include "cli/Glob.h"
 #include "os/Directory.h"
 #include "os/Error.h"
 #include "os/Interrupts.h"
 #include "os/PathStatus.h"
 #include "os/Paths.h"
 #include "platform/FileSearch.h"
+#include "platform/Glob.h"
 #include "platform/SystemError.h"
-#include "repair/ScanRepair.h"
 
 #include <algorithm>
 
@@ -28,9 +27,9 @@ std::string NameOf(const std::string& path)
     return std::string(last.base(), path.end());
 }
 
-FolderTables Unlisted(const std::string& path, const os::Error& error)
+FolderTables Unlisted(const std::string& path, const os::Error& error, bool given)
 {
-    return {nullptr, path, {}, nullptr, SystemErrorText(error), error.Kind()};
+    return {nullptr, path, {}, {}, nullptr, SystemErrorText(error), error.Kind(), given};
 }
 
 }  // namespace
@@ -60,16 +59,19 @@ std::optional<FolderTables> TableWalk::Next()
             if (nextPath_ == paths_.size())
                 return std::nullopt;
             const std::string& path = paths_[nextPath_++];
-            if (os::StatusOf(path).kind != os::PathKind::Folder) {
+            if (const os::PathStatus status = os::StatusOf(path); status.kind != os::PathKind::Folder) {
                 if (Excluded(NameOf(path), {}))
                     continue;
-                return FolderTables {nullptr, {}, {path}, nullptr, std::nullopt};
+                FolderTables table {nullptr, {}, {path}, {}, nullptr, std::nullopt};
+                if (status.link && status.kind == os::PathKind::File)
+                    table.links.insert(path);
+                return table;
             }
             std::shared_ptr<const os::Folder> folder;
             try {
                 folder = std::make_shared<const os::Folder>(path);
             } catch (const os::Error& error) {
-                return Unlisted(path, error);
+                return Unlisted(path, error, true);
             }
             tables = Enter(std::move(folder), path, {});
         } else if (Frame& walked = open_.back(); walked.next == walked.subfolders.size()) {
@@ -86,7 +88,7 @@ std::optional<FolderTables> TableWalk::Next()
                 // Gone, or a link now: passed over, as links are.
                 if (error.Kind() == os::ErrorKind::NotFound || error.Kind() == os::ErrorKind::Link)
                     continue;
-                return Unlisted(path, error);
+                return Unlisted(path, error, false);
             }
             tables = Enter(std::move(folder), path, below);
         }
@@ -108,25 +110,23 @@ std::optional<FolderTables> TableWalk::Enter(std::shared_ptr<const os::Folder> f
     }
     Frame listed {folder, path, below, {}, 0};
     // The folder part of its tables' paths.
-    FolderTables tables {folder, os::JoinPath(path, {}), {}, nullptr, std::nullopt};
+    FolderTables tables {folder, os::JoinPath(path, {}), {}, {}, nullptr, std::nullopt};
     const auto files = std::make_shared<FolderFiles>(tables.pathPart);
     try {
         os::Directory directory(*folder);
         while (std::optional<os::DirectoryEntry> entry = directory.Next()) {
             files->Add(*entry);
-            if (entry->hidden || entry->system)
+            if (entry->hidden || entry->system || Excluded(entry->name, below))
                 continue;
-            if (Excluded(entry->name, below))
-                continue;
-            if (!entry->directory) {
-                if (MatchesMask(entry->name, kTableMask))
-                    tables.names.push_back(std::move(entry->name));
-            } else if (!entry->link || rules_.follow) {
+            if (IsLinkToTable(*entry))
+                tables.links.insert(entry->name);
+            if (IsTable(*entry) || IsLinkToTable(*entry))
+                tables.names.push_back(std::move(entry->name));
+            else if (entry->directory && (!entry->link || rules_.follow))
                 listed.subfolders.emplace_back(entry->name, entry->link);
-            }
         }
     } catch (const os::Error& error) {
-        return Unlisted(path, error);
+        return Unlisted(path, error, below.empty());
     }
     SortByBytes(tables.names);
     tables.files = files;

@@ -26,11 +26,16 @@ struct FolderTables {
     // could not be listed, its path.
     std::string pathPart;
     std::vector<std::string> names;  // sorted by their bytes
+    // Those of the names that are symbolic links (or junctions) to a table.
+    std::set<std::string> links;
     // The files of the tables' folder, from the listing that found them;
     // none for a table named by itself.
     std::shared_ptr<const FolderFiles> files;
     std::optional<std::string> listingFailure;  // why the folder could not be listed
     os::ErrorKind listingRefusal = os::ErrorKind::Other;
+    // The folder that could not be listed is a path given, not one found
+    // below it.
+    bool given = false;
 };
 
 struct WalkRules {
@@ -44,11 +49,12 @@ struct WalkRules {
 
 // The tables that the paths name, in order, one folder at a time: a path that
 // is a folder stands for its *.db files, found as the window finds them
-// (regular files and links to them, whatever the letter case, hidden ones left
-// out) and sorted by their bytes, followed when recursing by each subfolder in
+// (regular files, whatever the letter case, hidden ones left out), and the
+// links to such files, told apart, all sorted by their bytes, followed when recursing by each subfolder in
 // the same order; hidden subfolders are left out, and so are the tables and
 // subfolders that the rules exclude. A folder named again is not
-// visited again. Any other path is taken as a table. Each folder is entered
+// visited again. Any other path is taken as a table, told apart when it is a
+// link. Each folder is entered
 // from the one above it, held open, never by its path again, so that a folder
 // swapped for a link meanwhile is not followed (unless it was a link when
 // listed and links are followed), and the tables found are those of the

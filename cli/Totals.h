@@ -1,28 +1,38 @@
 #pragma once
 
+#include "cli/Outcomes.h"
+#include "cli/TableLine.h"
+
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
 
 namespace ordwell::cli {
 
-// How many tables ended how, and what else happened in the run: the exit
+// An operational failure that ended the run before its last table.
+struct Stop {
+    StopReason reason;
+    std::string message;  // what failed and what to do, for people; may run over lines
+};
+
+// How many lines ended how, and what else happened in the run: the exit
 // status is made from these alone.
 struct Totals {
-    std::size_t ok = 0;
-    std::size_t needsRepair = 0;
-    std::size_t repaired = 0;
-    std::size_t notRepaired = 0;
-    std::size_t noAutoInc = 0;
-    std::size_t needsPassword = 0;
-    std::size_t notParadox = 0;
-    std::size_t failed = 0;
+    std::array<std::size_t, kOutcomeCount> lines {};  // by outcome
     std::size_t indexNotOk = 0;  // keyed tables whose index is out of step, missing or unreadable
-    bool interrupted = false;              // while the tables were found or examined
-    std::optional<std::string> stoppedBy;  // an operational failure that ended the run
-    bool reportUnwritten = false;          // the report did not reach its reader in full
+    bool interrupted = false;         // while the tables were found or examined
+    std::optional<Stop> stoppedBy;
+    bool reportUnwritten = false;     // the report did not reach its reader in full
 
-    std::size_t Tables() const { return ok + needsRepair + repaired + notRepaired + noAutoInc + needsPassword + notParadox + failed; }
+    void Count(const TableLine& line);
+    std::size_t Of(Outcome outcome) const { return lines[static_cast<std::size_t>(outcome)]; }
+    // The tables' lines, whatever their outcome; the lines of folders that
+    // could not be listed are counted apart.
+    std::size_t Tables() const;
 };
+
+// The exit status that the totals make.
+int ExitCodeOf(const Totals& totals);
 
 }  // namespace ordwell::cli

@@ -4,13 +4,10 @@
 #include "os/StandardStreams.h"
 
 #include <exception>
-#include <iostream>
 
 int main(int argc, char* argv[])
 {
     ordwell::os::PrepareProcess();
-    // The report goes out in large writes, not a character at a time.
-    std::ios::sync_with_stdio(false);
     std::ostream& out = ordwell::os::StandardOutput();
     std::ostream& err = ordwell::os::StandardError();
     try {

@@ -1,6 +1,7 @@
 # cmake -DZIP=<zip> -DFILES=<built files> -DSOURCE=<source folder> -DSTRIP=<strip> -P PackWindowsZip.cmake
-# Packs stripped copies of the built files, README.md and LICENSE into one
-# folder named like the zip, inside the zip, and leaves that folder beside it.
+# Packs stripped copies of the built files, the README for Windows users
+# (README.txt) and LICENSE into one folder named like the zip, inside the zip,
+# and leaves that folder beside it.
 # The same built files give the same bytes: every time in the files' headers
 # and in the zip is SOURCE_DATE_EPOCH, the last commit's time unless it is
 # set, and the entries come in one order with fixed permissions and no owner.
@@ -30,8 +31,12 @@ foreach(file IN LISTS FILES)
                                             WORLD_READ WORLD_EXECUTE)
   list(APPEND entries ${name}/${base})
 endforeach()
-foreach(document README.md LICENSE)
-  file(COPY_FILE ${SOURCE}/${document} ${staging}/${document})
+# The README for Windows users, with the line ends that every Notepad shows.
+file(READ ${SOURCE}/resources/README-windows.txt readme)
+string(REPLACE "\n" "\r\n" readme "${readme}")
+file(WRITE ${staging}/README.txt "${readme}")
+file(COPY_FILE ${SOURCE}/LICENSE ${staging}/LICENSE)
+foreach(document README.txt LICENSE)
   file(CHMOD ${staging}/${document} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   list(APPEND entries ${name}/${document})
 endforeach()

@@ -96,13 +96,20 @@ std::optional<std::int32_t> WalkInChainOrder(const DataBlocks& blocks, const Tab
         if (chain.blocks.size() < keptPlaces)
             chain.firstKeys.insert(chain.firstKeys.end(), firstKey.begin(), firstKey.end());
         chain.blocks.push_back(place);
+        if (!take.highestOf && !take.eachBlock)
+            return;
         // The records in one piece, so that an encrypted block is deciphered
-        // once, not once per record; nothing read ahead of them, as the chain
-        // goes on from the next block's header, wherever that lies.
+        // once, not once per record. For the highest value alone nothing is
+        // read ahead of them, as the chain goes on from the next block's
+        // header, wherever that lies; records handed over are read as the
+        // chain usually goes on, forward.
+        const std::span<const std::uint8_t> bytes =
+            blocks.View(place.block, place.offset, place.count * header.recordSize, records,
+                        take.eachBlock ? ReadAhead::Allowed : ReadAhead::Never);
         if (take.highestOf)
-            TakeHighest(blocks.View(place.block, place.offset, place.count * header.recordSize, records,
-                                    ReadAhead::Never),
-                        header, *take.highestOf, highest);
+            TakeHighest(bytes, header, *take.highestOf, highest);
+        if (take.eachBlock)
+            (*take.eachBlock)(place, bytes);
     });
     return highest;
 }
@@ -226,6 +233,10 @@ std::optional<std::int32_t> WalkInFileOrder(const DataBlocks& blocks, const Tabl
 std::optional<std::int32_t> WalkChain(const DataBlocks& blocks, const TableHeader& header, TakeAlong take,
                                       ChainRead read, Chain& chain, std::vector<std::uint8_t>& records)
 {
+    // A block's records are handed over in chain order, which a pass in file
+    // order does not keep.
+    if (take.eachBlock)
+        read = ChainRead::ChainOrder;
     switch (read) {
     case ChainRead::ChainOrder:
         return WalkInChainOrder(blocks, header, take, std::numeric_limits<std::uint64_t>::max(), chain, records);
@@ -237,12 +248,6 @@ std::optional<std::int32_t> WalkChain(const DataBlocks& blocks, const TableHeade
     } catch (const TooScattered&) {
         return WalkInFileOrder(blocks, header, take, chain);
     }
-}
-
-void WalkChain(const DataBlocks& blocks, const TableHeader& header, std::size_t keyBytes, Chain& chain)
-{
-    std::vector<std::uint8_t> records;  // not read: no value is asked for
-    WalkChain(blocks, header, {keyBytes, nullptr}, ChainRead::CheaperWay, chain, records);
 }
 
 }  // namespace ordwell::engine

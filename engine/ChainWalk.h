@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/DataBlocks.h"
+#include "engine/FunctionRef.h"
 #include "engine/TableHeader.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace ordwell::engine {
@@ -17,6 +19,10 @@ struct TakeAlong {
     // The integer field whose highest value over every record the walk
     // returns; none: no value is returned.
     const FieldLayout* highestOf = nullptr;
+    // Handed every block's records in chain order, as the walk reaches them;
+    // a walk that hands them over reads the chain where it lies. Whatever it
+    // throws ends the walk.
+    std::optional<FunctionRef<void(const BlockRecords&, std::span<const std::uint8_t>)>> eachBlock;
 };
 
 // How a walk reads the file. Every way gives the same chain, value and
@@ -44,8 +50,5 @@ enum class ChainRead {
 // file, leaving `chain` good only for the next walk.
 std::optional<std::int32_t> WalkChain(const DataBlocks& blocks, const TableHeader& header, TakeAlong take,
                                       ChainRead read, Chain& chain, std::vector<std::uint8_t>& records);
-
-// The chain and its first keys, the cheaper way.
-void WalkChain(const DataBlocks& blocks, const TableHeader& header, std::size_t keyBytes, Chain& chain);
 
 }  // namespace ordwell::engine

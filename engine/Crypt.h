@@ -1,5 +1,7 @@
 #pragma once
 
+#include "format/ParadoxLayout.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +14,7 @@ namespace ordwell::engine {
 inline constexpr std::size_t kCryptPieceSize = 256;
 using CryptPiece = std::array<std::uint8_t, kCryptPieceSize>;
 
-inline constexpr std::size_t kMaxPasswordLength = 255;
+using paradox::kMaxPasswordLength;
 
 // The key a table protected by this password stores; the password has 1 to
 // kMaxPasswordLength bytes.

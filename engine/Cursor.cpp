@@ -3,6 +3,7 @@
 #include "engine/ChainWalk.h"
 #include "engine/DataBlocks.h"
 #include "engine/Failure.h"
+#include "engine/KeyOrder.h"
 #include "engine/Passwords.h"
 #include "engine/RecordValues.h"
 
@@ -16,6 +17,30 @@ void Cursor::Open(std::intptr_t folder, const std::string& name, const Passwords
     Close();
     try {
         file_.Open(folder, name);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Admit(passwords);
+    folder_ = folder;
+}
+
+void Cursor::OpenHeld(std::intptr_t file, const Passwords& passwords)
+{
+    Close();
+    try {
+        file_.OpenHeld(file);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Admit(passwords);
+    folder_ = os::kCurrentFolder;
+}
+
+void Cursor::Admit(const Passwords& passwords)
+{
+    try {
         ReadTableHeader(file_, header_);
         if (header_.passwordKey != 0 && !passwords.Admit(header_.passwordKey))
             throw Failure(OW_ERR_NO_TABLE_RIGHTS);
@@ -23,7 +48,6 @@ void Cursor::Open(std::intptr_t folder, const std::string& name, const Passwords
         Close();
         throw;
     }
-    folder_ = folder;
 }
 
 void Cursor::Close() noexcept
@@ -36,7 +60,7 @@ void Cursor::Close() noexcept
 const Chain& Cursor::WalkedChain()
 {
     if (!walked_) {
-        WalkChain(DataBlocks(file_, header_), header_, {KeyBytes(header_), nullptr}, ChainRead::CheaperWay, chain_,
+        WalkChain(DataBlocks(file_, header_), header_, {KeyBytes(header_), nullptr, {}}, ChainRead::CheaperWay, chain_,
                   blockRecords_);
         walked_ = true;
     }
@@ -61,6 +85,33 @@ void Cursor::MoveToLast()
 IndexFindings Cursor::CheckIndex(const char* indexName)
 {
     return CheckPrimaryIndex(file_, header_, WalkedChain(), folder_, indexName);
+}
+
+IndexFindings Cursor::CheckHeldIndex(std::intptr_t index)
+{
+    TableFile indexFile;
+    indexFile.OpenHeld(index);
+    return CheckOpenIndex(file_, header_, WalkedChain(), indexFile);
+}
+
+IndexBuild Cursor::BuildIndex(std::intptr_t oldIndex)
+{
+    std::optional<TableFile> old;
+    if (oldIndex != OW_NO_FILE)
+        old.emplace().OpenHeld(oldIndex);
+    // Where the chain is still to be walked, its keys are read in the same
+    // walk: each block once.
+    const auto walk = [&](ChainKeys& keys) -> const Chain& {
+        const DataBlocks blocks(file_, header_);
+        if (walked_) {
+            keys = ReadChainKeys(blocks, header_, chain_, blockRecords_);
+        } else {
+            keys = WalkChainKeys(blocks, header_, chain_, blockRecords_);
+            walked_ = !keys.disorder;
+        }
+        return chain_;
+    };
+    return BuildPrimaryIndex(header_, walk, old ? &*old : nullptr);
 }
 
 const FieldLayout& Cursor::Field(std::size_t index) const
@@ -94,10 +145,10 @@ std::int32_t Cursor::HighestInteger(std::size_t field)
     if (walked_) {
         // The chain walked already stays as it is, with its first keys.
         Chain again;
-        return WalkChain(blocks, header_, {0, &layout}, ChainRead::CheaperWay, again, blockRecords_).value_or(0);
+        return WalkChain(blocks, header_, {0, &layout, {}}, ChainRead::CheaperWay, again, blockRecords_).value_or(0);
     }
     const std::optional<std::int32_t> highest =
-        WalkChain(blocks, header_, {KeyBytes(header_), &layout}, ChainRead::CheaperWay, chain_, blockRecords_);
+        WalkChain(blocks, header_, {KeyBytes(header_), &layout, {}}, ChainRead::CheaperWay, chain_, blockRecords_);
     walked_ = true;
     return highest.value_or(0);
 }

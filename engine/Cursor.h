@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DataBlocks.h"
+#include "engine/IndexBuild.h"
 #include "engine/IndexCheck.h"
 #include "engine/TableFile.h"
 #include "engine/TableHeader.h"
@@ -27,6 +28,9 @@ public:
     // table must be admitted by one of the passwords. Throws Failure, and is
     // closed then.
     void Open(std::intptr_t folder, const std::string& name, const Passwords& passwords);
+    // The same for the table that the caller holds open as this handle (see
+    // TableFile::OpenHeld).
+    void OpenHeld(std::intptr_t file, const Passwords& passwords);
     void Close() noexcept;
 
     // The calls below need a table open.
@@ -54,8 +58,17 @@ public:
     // against the chain as the last walk found it. Throws Failure for a table
     // without key fields, and as MoveToLast does.
     IndexFindings CheckIndex(const char* indexName);
+    // The same for the index that the caller holds open as this handle.
+    IndexFindings CheckHeldIndex(std::intptr_t index);
+    // A new primary index for the table (see BuildPrimaryIndex), keeping
+    // what it may of the old one's header, held open as this handle or
+    // OW_NO_FILE. Throws Failure as CheckIndex does.
+    IndexBuild BuildIndex(std::intptr_t oldIndex);
 
 private:
+    // Reads and admits the header of the file just opened; closes it when
+    // that throws.
+    void Admit(const Passwords& passwords);
     const FieldLayout& IntegerField(std::size_t index) const;
 
     // The chain as the open table's one walk over it found it, a keyed

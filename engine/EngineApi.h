@@ -36,36 +36,9 @@ enum OwResultCode {
 typedef struct OwSession OwSession; /* passwords given and the last error */
 typedef struct OwCursor OwCursor;   /* one open table */
 
-/* How the engine describes a column: a kind, refined by a sub-kind. */
-enum OwFieldKind {
-    OW_FIELD_UNKNOWN,
-    OW_FIELD_STRING,
-    OW_FIELD_DATE,
-    OW_FIELD_INT16,
-    OW_FIELD_INT32,
-    OW_FIELD_FLOAT,
-    OW_FIELD_BOOL,
-    OW_FIELD_BLOB,
-    OW_FIELD_TIME,
-    OW_FIELD_TIMESTAMP,
-    OW_FIELD_BCD,
-    OW_FIELD_BYTES
-};
-
-enum OwFieldSubKind {
-    OW_SUB_NONE,
-    OW_SUB_MONEY,   /* FLOAT */
-    OW_SUB_AUTOINC, /* INT32 */
-    OW_SUB_MEMO,    /* BLOB from here on */
-    OW_SUB_BINARY,
-    OW_SUB_FMTMEMO,
-    OW_SUB_OLE,
-    OW_SUB_GRAPHIC
-};
-
+/* How the engine describes a column. */
 typedef struct OwFieldDesc {
-    uint16_t kind;    /* enum OwFieldKind */
-    uint16_t subKind; /* enum OwFieldSubKind */
+    uint8_t type; /* the type code that the table's header gives the field */
 } OwFieldDesc;
 
 /* Which file a table is, whatever name it was opened by. */
@@ -74,8 +47,22 @@ typedef struct OwFileIdentity {
     uint64_t file;   /* inode, or file index */
 } OwFileIdentity;
 
-/* The file systems on which the system cannot see who else has a file open. */
-enum OwMountKind { OW_MOUNT_LOCAL, OW_MOUNT_SMB, OW_MOUNT_NFS, OW_MOUNT_FUSE, OW_MOUNT_OTHER_NETWORK };
+/* The kind of file system that holds a file: local, or one of those on which
+ * the system cannot see everybody who has a file open. */
+enum OwMountKind {
+    OW_MOUNT_LOCAL,
+    OW_MOUNT_SMB,
+    OW_MOUNT_NFS,
+    OW_MOUNT_FUSE,
+    OW_MOUNT_OTHER_NETWORK,
+    OW_MOUNT_OVERLAY,
+    OW_MOUNT_NINE_P,
+    OW_MOUNT_CEPH,
+    OW_MOUNT_AFS,
+    OW_MOUNT_GFS2,
+    OW_MOUNT_OCFS2,
+    OW_MOUNT_UNKNOWN
+};
 
 /* What a table's header says of the table itself, and which file it is. */
 typedef struct OwTableInfo {
@@ -104,10 +91,54 @@ typedef struct OwIndexCheck {
 } OwIndexCheck;
 
 /* Raised whenever the table below changes incompatibly. */
-#define ORDWELL_ENGINE_ABI 7u
+#define ORDWELL_ENGINE_ABI 10u
+
+/* Rebuilding a keyed table's primary index. A file is passed as the handle
+ * the caller holds it open by (a descriptor on POSIX, a HANDLE on Windows):
+ * the engine reads through a handle of its own on the same file, taking no
+ * lock or lease of its own and leaving the caller's as they are, so that the
+ * caller may hold the files exclusively meanwhile. */
+#define OW_NO_FILE ((intptr_t)-1)
+
+/* What buildIndex did: built, or why a new index would be a guess. */
+enum OwIndexRebuild {
+    OW_REBUILD_BUILT,
+    OW_REBUILD_OUT_OF_ORDER,      /* the chain's records are not in key order, or two share a key */
+    OW_REBUILD_ORDER_UNCHECKABLE, /* the order of a key field's values cannot be checked exactly */
+    OW_REBUILD_TOO_LARGE,         /* a count, or the number of blocks, beyond what the index's words hold */
+    OW_REBUILD_ENCRYPTED,         /* no index of an encrypted table has been seen */
+    OW_REBUILD_HEADER,            /* the table's header lacks what the index is made from */
+    OW_REBUILD_RECORD_COUNT,      /* the table's header miscounts its records, which no index cures */
+    OW_REBUILD_UNSEEN_LAYOUT      /* no index of the engine shows how this one would be laid out */
+};
+
+typedef struct OwIndexBuild {
+    uint8_t outcome;      /* enum OwIndexRebuild */
+    const uint8_t* bytes; /* the whole new index when built; valid until the next call on the cursor */
+    uint64_t length;
+} OwIndexBuild;
+
+/* The sizes of the function table and of every struct that crosses the
+ * interface, as the library was built: a change that makes one larger or
+ * smaller is refused even where it forgot to raise ORDWELL_ENGINE_ABI. One
+ * that keeps every size (a member put in padding, functions swapped) is
+ * caught by the version alone. */
+typedef struct OwInterfaceSizes {
+    uint32_t api; /* OwEngineApi */
+    uint32_t fieldDesc;
+    uint32_t tableInfo;
+    uint32_t indexCheck;
+    uint32_t indexBuild;
+} OwInterfaceSizes;
+
+#define OW_INTERFACE_SIZES \
+    { sizeof(OwEngineApi), sizeof(OwFieldDesc), sizeof(OwTableInfo), sizeof(OwIndexCheck), sizeof(OwIndexBuild) }
 
 typedef struct OwEngineApi {
+    /* The version opens the table in every version and is compared first;
+     * the sizes are read only of a library of this version. */
     uint32_t abi;
+    OwInterfaceSizes sizes;
 
     OwResult (*startSession)(OwSession** session);
     void (*endSession)(OwSession* session);
@@ -157,6 +188,23 @@ typedef struct OwEngineApi {
      * description first, then context lines. Valid until the next call. */
     uint32_t (*errorLineCount)(const OwSession* session);
     const char* (*errorLine)(const OwSession* session, uint32_t index);
+
+    /* Rebuilding a primary index (see OW_NO_FILE). Opens as openTable does,
+     * reading the table through the file held open as this handle; the path
+     * is what messages call it. */
+    OwResult (*openHeldTable)(OwSession* session, intptr_t file, const char* path, OwCursor** cursor);
+    /* checkIndex for the index held open as this handle. */
+    OwResult (*checkHeldIndex)(OwCursor* cursor, intptr_t index, OwIndexCheck* check);
+    /* A new primary index for the open keyed table, made from its chain as
+     * the engine makes one, or why that would be a guess; every record's key
+     * is read. The bytes of the old index's header (the index held open as
+     * this handle, or OW_NO_FILE) that no field of the table decides are
+     * kept when that header is intact. Fails only when the table has no key
+     * fields or its chain cannot be read. */
+    OwResult (*buildIndex)(OwCursor* cursor, intptr_t oldIndex, OwIndexBuild* build);
+    /* Why the cursor's last buildIndex refused, in a sentence; NULL when it
+     * built. Valid until the next call on the cursor. */
+    const char* (*indexRefusal)(const OwCursor* cursor);
 } OwEngineApi;
 
 #define ORDWELL_ENGINE_ENTRY "OrdwellEngineEntry"

@@ -2,6 +2,7 @@
 
 #include "engine/Cursor.h"
 #include "engine/Failure.h"
+#include "engine/FunctionRef.h"
 #include "engine/Passwords.h"
 #include "os/Paths.h"
 
@@ -21,6 +22,7 @@ struct OwCursor {
     std::string name;
     ordwell::engine::Cursor cursor;
     std::vector<std::string> indexProblems;  // of the last checkIndex
+    ordwell::engine::IndexBuild built;        // of the last buildIndex
 };
 
 struct OwSession {
@@ -75,33 +77,6 @@ OwResult ResultOnTable(OwCursor* cursor, auto body) noexcept
     return ResultOf(&cursor->session, cursor->path.c_str(), body);
 }
 
-OwFieldDesc Describe(const FieldLayout& field)
-{
-    const auto described = [](OwFieldKind kind, OwFieldSubKind subKind = OW_SUB_NONE) {
-        return OwFieldDesc {static_cast<std::uint16_t>(kind), static_cast<std::uint16_t>(subKind)};
-    };
-    switch (field.code) {
-    case FieldCode::Alpha: return described(OW_FIELD_STRING);
-    case FieldCode::Date: return described(OW_FIELD_DATE);
-    case FieldCode::Short: return described(OW_FIELD_INT16);
-    case FieldCode::Long: return described(OW_FIELD_INT32);
-    case FieldCode::Money: return described(OW_FIELD_FLOAT, OW_SUB_MONEY);
-    case FieldCode::Number: return described(OW_FIELD_FLOAT);
-    case FieldCode::Logical: return described(OW_FIELD_BOOL);
-    case FieldCode::Memo: return described(OW_FIELD_BLOB, OW_SUB_MEMO);
-    case FieldCode::Blob: return described(OW_FIELD_BLOB, OW_SUB_BINARY);
-    case FieldCode::FormattedMemo: return described(OW_FIELD_BLOB, OW_SUB_FMTMEMO);
-    case FieldCode::Ole: return described(OW_FIELD_BLOB, OW_SUB_OLE);
-    case FieldCode::Graphic: return described(OW_FIELD_BLOB, OW_SUB_GRAPHIC);
-    case FieldCode::Time: return described(OW_FIELD_TIME);
-    case FieldCode::Timestamp: return described(OW_FIELD_TIMESTAMP);
-    case FieldCode::AutoInc: return described(OW_FIELD_INT32, OW_SUB_AUTOINC);
-    case FieldCode::Bcd: return described(OW_FIELD_BCD);
-    case FieldCode::Bytes: return described(OW_FIELD_BYTES);
-    }
-    return described(OW_FIELD_UNKNOWN);
-}
-
 std::uint8_t MountKindCode(ordwell::os::MountKind mount)
 {
     switch (mount) {
@@ -109,6 +84,13 @@ std::uint8_t MountKindCode(ordwell::os::MountKind mount)
     case ordwell::os::MountKind::Nfs: return OW_MOUNT_NFS;
     case ordwell::os::MountKind::Fuse: return OW_MOUNT_FUSE;
     case ordwell::os::MountKind::OtherNetwork: return OW_MOUNT_OTHER_NETWORK;
+    case ordwell::os::MountKind::Overlay: return OW_MOUNT_OVERLAY;
+    case ordwell::os::MountKind::NineP: return OW_MOUNT_NINE_P;
+    case ordwell::os::MountKind::Ceph: return OW_MOUNT_CEPH;
+    case ordwell::os::MountKind::Afs: return OW_MOUNT_AFS;
+    case ordwell::os::MountKind::Gfs2: return OW_MOUNT_GFS2;
+    case ordwell::os::MountKind::Ocfs2: return OW_MOUNT_OCFS2;
+    case ordwell::os::MountKind::Unknown: return OW_MOUNT_UNKNOWN;
     case ordwell::os::MountKind::Local: break;
     }
     return OW_MOUNT_LOCAL;
@@ -136,8 +118,10 @@ OwResult AddPassword(OwSession* session, const char* password, std::uint32_t len
     });
 }
 
-OwResult OpenTable(OwSession* session, std::intptr_t folder, const char* name, const char* path,
-                   OwCursor** cursor) noexcept
+// Opens a cursor in the room of the one closed last, as `open` opens its
+// table.
+OwResult OpenCursor(OwSession* session, const char* name, const char* path, OwCursor** cursor,
+                    FunctionRef<void(OwCursor&)> open) noexcept
 {
     if (!session || !name || !path || !cursor)
         return OW_ERR_INVALID_PARAMETER;
@@ -148,7 +132,7 @@ OwResult OpenTable(OwSession* session, std::intptr_t folder, const char* name, c
         opened->path = path;
         opened->name = name;
         try {
-            opened->cursor.Open(folder, opened->name, session->passwords);
+            open(*opened);
         } catch (...) {
             session->closed = std::move(opened);
             throw;
@@ -157,12 +141,27 @@ OwResult OpenTable(OwSession* session, std::intptr_t folder, const char* name, c
     });
 }
 
+OwResult OpenTable(OwSession* session, std::intptr_t folder, const char* name, const char* path,
+                   OwCursor** cursor) noexcept
+{
+    return OpenCursor(session, name, path, cursor, [&](OwCursor& opened) {
+        opened.cursor.Open(folder, opened.name, session->passwords);
+    });
+}
+
+OwResult OpenHeldTable(OwSession* session, std::intptr_t file, const char* path, OwCursor** cursor) noexcept
+{
+    return OpenCursor(session, path, path, cursor,
+                      [&](OwCursor& opened) { opened.cursor.OpenHeld(file, session->passwords); });
+}
+
 void CloseTable(OwCursor* cursor) noexcept
 {
     if (!cursor)
         return;
     cursor->cursor.Close();
     cursor->indexProblems.clear();
+    cursor->built = {};
     cursor->session.closed.reset(cursor);
 }
 
@@ -180,7 +179,9 @@ OwResult DescribeFields(OwCursor* cursor, OwFieldDesc* fields, std::uint16_t cou
         // Refused, saying which field there is not, before any is written.
         if (count > layouts.size())
             cursor->cursor.Field(count - 1u);
-        std::transform(layouts.begin(), layouts.begin() + count, fields, Describe);
+        std::transform(layouts.begin(), layouts.begin() + count, fields, [](const FieldLayout& field) {
+            return OwFieldDesc {static_cast<std::uint8_t>(field.code)};
+        });
     });
 }
 
@@ -237,16 +238,46 @@ OwResult HeaderBytes(OwCursor* cursor, const std::uint8_t** bytes, std::uint32_t
     });
 }
 
-OwResult CheckIndex(OwCursor* cursor, const char* indexName, OwIndexCheck* check) noexcept
+// Runs a check of the table's index and keeps its problems.
+OwResult IndexChecked(OwCursor* cursor, OwIndexCheck* check, FunctionRef<IndexFindings()> findingsOf) noexcept
 {
     if (!check)
         return OW_ERR_INVALID_PARAMETER;
     return ResultOnTable(cursor, [&] {
         cursor->indexProblems.clear();
-        IndexFindings findings = cursor->cursor.CheckIndex(indexName);
+        IndexFindings findings = findingsOf();
         cursor->indexProblems = std::move(findings.problems);
         *check = {static_cast<std::uint8_t>(findings.verdict), findings.problemCount};
     });
+}
+
+OwResult CheckIndex(OwCursor* cursor, const char* indexName, OwIndexCheck* check) noexcept
+{
+    return IndexChecked(cursor, check, [&] { return cursor->cursor.CheckIndex(indexName); });
+}
+
+OwResult CheckHeldIndex(OwCursor* cursor, std::intptr_t index, OwIndexCheck* check) noexcept
+{
+    return IndexChecked(cursor, check, [&] { return cursor->cursor.CheckHeldIndex(index); });
+}
+
+OwResult BuildIndex(OwCursor* cursor, std::intptr_t oldIndex, OwIndexBuild* build) noexcept
+{
+    if (!build)
+        return OW_ERR_INVALID_PARAMETER;
+    return ResultOnTable(cursor, [&] {
+        cursor->built = {};
+        cursor->built = cursor->cursor.BuildIndex(oldIndex);
+        const IndexBuild& built = cursor->built;
+        *build = {static_cast<std::uint8_t>(built.outcome), built.bytes.data(), built.bytes.size()};
+    });
+}
+
+const char* IndexRefusal(const OwCursor* cursor) noexcept
+{
+    if (!cursor || cursor->built.outcome == OW_REBUILD_BUILT)
+        return nullptr;
+    return cursor->built.why.c_str();
 }
 
 const char* IndexProblem(const OwCursor* cursor, std::uint32_t index) noexcept
@@ -269,9 +300,10 @@ const char* ErrorLine(const OwSession* session, std::uint32_t index) noexcept
 }
 
 constexpr OwEngineApi kApi = {
-    ORDWELL_ENGINE_ABI, StartSession,   EndSession,  AddPassword,   OpenTable,  CloseTable,
-    FieldCount,         DescribeFields,  MoveToLast,  ReadInteger,   DescribeTable, FieldName, HighestInteger,
-    HeaderBytes,        CheckIndex,     IndexProblem, ErrorLineCount, ErrorLine,
+    ORDWELL_ENGINE_ABI, OW_INTERFACE_SIZES, StartSession,   EndSession,     AddPassword,   OpenTable,
+    CloseTable,         FieldCount,         DescribeFields, MoveToLast,     ReadInteger,   DescribeTable,
+    FieldName,          HighestInteger,     HeaderBytes,    CheckIndex,     IndexProblem,  ErrorLineCount,
+    ErrorLine,          OpenHeldTable,      CheckHeldIndex, BuildIndex,     IndexRefusal,
 };
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include "engine/DataBlocks.h"
 #include "engine/Failure.h"
+#include "engine/KeyOrder.h"
 #include "engine/RecordValues.h"
 #include "engine/TableFile.h"
 #include "engine/TableHeader.h"
 #include "format/ParadoxLayout.h"
+#include "os/AsciiCase.h"
 
 #include <algorithm>
 #include <array>
@@ -22,15 +24,10 @@ constexpr std::uint32_t kBlockHeaderSize = block_header::kSize;
 // Block numbers have 16 bits, which bounds the maps however long a file.
 constexpr std::uint64_t kMaxBlocks = std::numeric_limits<std::uint16_t>::max();
 
-std::string Text(std::int64_t number)
-{
-    return std::to_string(number);
-}
-
 // "1 record", "2 records".
 std::string Counted(std::int64_t number, const char* one, const char* more)
 {
-    return Text(number) + ' ' + (number == 1 ? one : more);
+    return std::to_string(number) + ' ' + (number == 1 ? one : more);
 }
 
 // "1st", "2nd", "3rd", "4th" … "11th" … "21st".
@@ -53,7 +50,7 @@ struct Entry {
     unsigned level;
     std::uint64_t number;
 
-    std::string Name() const { return "level-" + Text(level) + " entry " + Text(number); }
+    std::string Name() const { return "level-" + std::to_string(level) + " entry " + std::to_string(number); }
 };
 
 // A count word has 16 bits: a count larger than it holds can only be
@@ -94,8 +91,8 @@ std::string ProblemWords(const Failure& failure)
     std::string words = failure.Details().empty() ? failure.what() : failure.Details().front();
     if (!words.empty() && words.back() == '.')
         words.pop_back();
-    if (words.size() > 1 && words[0] >= 'A' && words[0] <= 'Z' && words[1] >= 'a' && words[1] <= 'z')
-        words[0] = static_cast<char>(words[0] - 'A' + 'a');
+    if (words.size() > 1 && os::AsciiLower(words[0]) != words[0] && words[1] >= 'a' && words[1] <= 'z')
+        words[0] = os::AsciiLower(words[0]);
     return words;
 }
 
@@ -143,25 +140,26 @@ struct IndexHeader {
 IndexHeader ReadIndexHeader(const TableFile& index)
 {
     if (index.Length() < fixed_header::kSize)
-        throw Unreadable {"the .PX has " + Text(index.Length()) + " bytes, fewer than an index header's "
-                          + Text(fixed_header::kSize)};
+        throw Unreadable {"the .PX has " + std::to_string(index.Length()) + " bytes, fewer than an index header's "
+                          + std::to_string(fixed_header::kSize)};
     std::array<std::uint8_t, fixed_header::kSize> fixed {};
     ReadOfIndex([&] { index.ReadAt(0, fixed); });
     if (fixed[fixed_header::kFileType] != kPrimaryIndex)
-        throw Unreadable {"the .PX has file type " + Text(fixed[fixed_header::kFileType]) + ", not "
-                          + Text(kPrimaryIndex) + " as a primary index has"};
+        throw Unreadable {"the .PX has file type " + std::to_string(fixed[fixed_header::kFileType]) + ", not "
+                          + std::to_string(kPrimaryIndex) + " as a primary index has"};
     const unsigned blockSizeCode = fixed[fixed_header::kBlockSizeCode];
     if (blockSizeCode < 1 || blockSizeCode > kMaxBlockSizeCode)
-        throw Unreadable {"the .PX has block size code " + Text(blockSizeCode) + ", outside 1 to "
-                          + Text(kMaxBlockSizeCode)};
+        throw Unreadable {"the .PX has block size code " + std::to_string(blockSizeCode) + ", outside 1 to "
+                          + std::to_string(kMaxBlockSizeCode)};
     const std::uint16_t headerSize = ReadU16(fixed, fixed_header::kHeaderSize);
     const unsigned keyFields = fixed[index_header::kKeyFieldCount];
     const std::size_t descriptorsEnd = index_header::kFieldDescriptors + kFieldDescriptorSize * keyFields;
     if (headerSize > index.Length())
-        throw Unreadable {"the .PX's header size " + Text(headerSize) + " lies beyond its end at "
-                          + Text(index.Length()) + " bytes"};
+        throw Unreadable {"the .PX's header size " + std::to_string(headerSize) + " lies beyond its end at "
+                          + std::to_string(index.Length()) + " bytes"};
     if (headerSize < descriptorsEnd)
-        throw Unreadable {"the .PX's header size " + Text(headerSize) + " leaves no room for the descriptors of its "
+        throw Unreadable {"the .PX's header size " + std::to_string(headerSize)
+                          + " leaves no room for the descriptors of its "
                           + Counted(keyFields, "key field", "key fields")};
     IndexHeader header {{headerSize, blockSizeCode * kBlockSizeUnit, ReadU32(fixed, index_header::kPasswordKey)},
                         ReadU16(fixed, fixed_header::kRecordSize),
@@ -180,14 +178,14 @@ bool DescribesTheKey(const IndexHeader& index, const TableHeader& table, Problem
     bool same = true;
     const std::size_t entrySize = KeyBytes(table) + index_entry::kTailSize;
     if (index.entrySize != entrySize) {
-        problems.Add("the .PX's entries have " + Text(index.entrySize) + " bytes; this table's key makes them "
-                     + Text(entrySize));
+        problems.Add("the .PX's entries have " + std::to_string(index.entrySize)
+                     + " bytes; this table's key makes them " + std::to_string(entrySize));
         same = false;
     }
     const std::size_t keyFields = index.keyDescriptors.size() / kFieldDescriptorSize;
     if (keyFields != table.keyFieldCount) {
         problems.Add("the .PX names " + Counted(keyFields, "key field", "key fields") + "; the table has "
-                     + Text(table.keyFieldCount));
+                     + std::to_string(table.keyFieldCount));
         return false;
     }
     for (std::size_t i = 0; i < keyFields; ++i) {
@@ -195,30 +193,13 @@ bool DescribesTheKey(const IndexHeader& index, const TableHeader& table, Problem
         const std::uint8_t code = index.keyDescriptors[kFieldDescriptorSize * i];
         const std::uint8_t size = index.keyDescriptors[kFieldDescriptorSize * i + 1];
         if (code != static_cast<std::uint8_t>(field.code) || size != field.sizeByte) {
-            problems.Add("the .PX describes key field " + Text(i + 1) + " as type " + Hex(code, 2) + " of size "
-                         + Text(size) + "; the table as type " + Hex(static_cast<unsigned>(field.code), 2)
-                         + " of size " + Text(field.sizeByte));
+            problems.Add("the .PX describes key field " + std::to_string(i + 1) + " as type " + Hex(code, 2)
+                         + " of size " + std::to_string(size) + "; the table as type "
+                         + Hex(static_cast<unsigned>(field.code), 2) + " of size " + std::to_string(field.sizeByte));
             same = false;
         }
     }
     return same;
-}
-
-// Types whose stored bytes sort as their values do, so that their order can
-// be checked without the language driver's collation.
-bool SortsByBytes(FieldCode code)
-{
-    switch (code) {
-    case FieldCode::Short:
-    case FieldCode::Long:
-    case FieldCode::AutoInc:
-    case FieldCode::Number:
-    case FieldCode::Money:
-    case FieldCode::Date:
-    case FieldCode::Time:
-    case FieldCode::Timestamp: return true;
-    default: return false;
-    }
 }
 
 // The walk from the root down. Each index block is read once, in one piece;
@@ -242,20 +223,20 @@ public:
                 problems_.Add("the .PX has no levels; the chain holds "
                               + Counted(places_.records, "record", "records"));
         } else if (header_.rootBlock < 1 || header_.rootBlock >= seen_.size()) {
-            problems_.Add("the .PX's root block " + Text(header_.rootBlock) + " lies outside its "
+            problems_.Add("the .PX's root block " + std::to_string(header_.rootBlock) + " lies outside its "
                           + Counted(seen_.size() - 1, "block", "blocks"));
         } else {
             const std::optional<std::int64_t> total = Visit(header_.rootBlock, header_.levels);
             if (total && !SameCount(*total, static_cast<std::int64_t>(places_.records)))
                 problems_.Add("the .PX counts " + Counted(*total, "record", "records") + "; the chain holds "
-                              + Text(places_.records));
+                              + std::to_string(places_.records));
             if (levelOne_ != chain_.blocks.size())
                 problems_.Add("level 1 names " + Counted(levelOne_, "block", "blocks") + "; the chain has "
                               + Counted(chain_.blocks.size(), "non-empty block", "non-empty blocks"));
         }
         if (entries_ != header_.entryCount)
             problems_.Add("the .PX's header counts " + Counted(header_.entryCount, "entry", "entries")
-                          + "; its tree holds " + Text(entries_));
+                          + "; its tree holds " + std::to_string(entries_));
     }
 
 private:
@@ -266,20 +247,21 @@ private:
         seen_[block] = true;
         std::array<std::uint8_t, kBlockHeaderSize> head {};
         if (!index_.InFile(block, 0, kBlockHeaderSize)) {
-            problems_.Add("index block " + Text(block) + " is cut off by the end of the .PX");
+            problems_.Add("index block " + std::to_string(block) + " is cut off by the end of the .PX");
             return std::nullopt;
         }
         ReadOfIndex([&] { index_.Read(block, 0, head); });
         const std::int16_t fill = LinksIn(head).fill;
         const std::optional<std::uint32_t> count = RecordsInBlock(fill, header_.entrySize, header_.layout.blockSize);
         if (!count) {
-            problems_.Add("index block " + Text(block) + " puts its last entry at byte " + Text(fill)
-                          + ", which is no multiple of " + Text(header_.entrySize) + " inside the block");
+            problems_.Add("index block " + std::to_string(block) + " puts its last entry at byte "
+                          + std::to_string(fill) + ", which is no multiple of " + std::to_string(header_.entrySize)
+                          + " inside the block");
             return std::nullopt;
         }
         const std::uint32_t length = *count * header_.entrySize;
         if (!index_.InFile(block, kBlockHeaderSize, length)) {
-            problems_.Add("index block " + Text(block) + " has entries past the end of the .PX");
+            problems_.Add("index block " + std::to_string(block) + " has entries past the end of the .PX");
             return std::nullopt;
         }
         // Kept for the next block of this level: the walk below this block
@@ -316,18 +298,18 @@ private:
     void Above(const Entry& at, std::uint16_t named, std::uint16_t records)
     {
         if (named < 1 || named >= seen_.size()) {
-            problems_.Add(at.Name() + " names index block " + Text(named) + ", outside the "
+            problems_.Add(at.Name() + " names index block " + std::to_string(named) + ", outside the "
                           + Counted(seen_.size() - 1, "block", "blocks") + " of the .PX");
             return;
         }
         if (seen_[named]) {
-            problems_.Add(at.Name() + " names index block " + Text(named) + " again: the tree loops");
+            problems_.Add(at.Name() + " names index block " + std::to_string(named) + " again: the tree loops");
             return;
         }
         const std::optional<std::int64_t> below = Visit(named, at.level - 1);
         if (below && !SameCount(records, *below))
             problems_.Add(at.Name() + " counts " + Counted(records, "record", "records")
-                          + "; the entries below it count " + Text(*below));
+                          + "; the entries below it count " + std::to_string(*below));
     }
 
     // Compares the entry with the block that the chain holds at the same
@@ -341,33 +323,35 @@ private:
         ++levelOne_;
         CheckOrder(at, key, before);
         if (named < 1 || named >= places_.placeOf.size()) {
-            problems_.Add(at.Name() + " names block " + Text(named) + ", outside the "
+            problems_.Add(at.Name() + " names block " + std::to_string(named) + ", outside the "
                           + Counted(places_.placeOf.size() - 1, "block", "blocks") + " of the table");
             ++next_;
             return;
         }
         const std::int32_t place = places_.placeOf[named];
         if (place < 0) {
-            problems_.Add(at.Name() + " names block " + Text(named) + ", which is no non-empty block of the chain");
+            problems_.Add(at.Name() + " names block " + std::to_string(named)
+                          + ", which is no non-empty block of the chain");
             ++next_;
             return;
         }
         const BlockRecords& block = chain_.blocks[static_cast<std::size_t>(place)];
         if (static_cast<std::size_t>(place) == next_) {
             if (!std::ranges::equal(key, FirstKey(next_)))
-                problems_.Add(at.Name() + "'s key differs from the first record of block " + Text(named));
+                problems_.Add(at.Name() + "'s key differs from the first record of block " + std::to_string(named));
         } else {
             problems_.Add(next_ < chain_.blocks.size()
-                              ? at.Name() + " names block " + Text(named) + "; the chain's " + Ordinal(next_ + 1)
-                                    + " non-empty block is " + Text(chain_.blocks[next_].block)
-                              : at.Name() + " names block " + Text(named) + "; the chain has only "
+                              ? at.Name() + " names block " + std::to_string(named) + "; the chain's "
+                                    + Ordinal(next_ + 1) + " non-empty block is "
+                                    + std::to_string(chain_.blocks[next_].block)
+                              : at.Name() + " names block " + std::to_string(named) + "; the chain has only "
                                     + Counted(chain_.blocks.size(), "non-empty block", "non-empty blocks"));
         }
         if (static_cast<std::size_t>(place) >= next_)
             next_ = static_cast<std::size_t>(place) + 1;
         if (records != block.count)
-            problems_.Add(at.Name() + " counts " + Counted(records, "record", "records") + "; block " + Text(named)
-                          + " holds " + Text(block.count));
+            problems_.Add(at.Name() + " counts " + Counted(records, "record", "records") + "; block "
+                          + std::to_string(named) + " holds " + std::to_string(block.count));
     }
 
     // The key of the first record of the chain's block at this place: kept
@@ -411,30 +395,15 @@ private:
     std::vector<std::uint8_t> firstKey_;  // read when the walk over the chain did not keep it
 };
 
-}  // namespace
-
-IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& header, const Chain& chain,
-                                std::intptr_t folder, const char* indexName)
+// Holds the index, when it could be opened, against the table; `verdict`
+// says what else was found of it.
+IndexFindings Check(const TableFile& table, const TableHeader& header, const Chain& chain, const TableFile* index,
+                    Problems& problems, std::optional<OwIndexVerdict> verdict)
 {
     if (header.keyFieldCount == 0)
         throw Failure(OW_ERR_INVALID_PARAMETER, "The table has no key fields, so it has no primary index.");
     const DataBlocks tableBlocks(table, header);
     const ChainPlaces places = PlacesOf(chain, tableBlocks.Count());
-
-    Problems problems;
-    std::optional<OwIndexVerdict> verdict;
-    std::optional<TableFile> index;
-    if (indexName) {
-        try {
-            index.emplace(folder, indexName);
-        } catch (const Failure& failure) {
-            // Listed a moment ago, perhaps, but gone now.
-            if (failure.Code() != OW_ERR_NO_SUCH_TABLE) {
-                problems.Add("the .PX cannot be opened: " + ProblemWords(failure));
-                verdict = OW_INDEX_UNREADABLE;
-            }
-        }
-    }
     if (index) {
         try {
             const IndexHeader indexHeader = ReadIndexHeader(*index);
@@ -452,8 +421,37 @@ IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& heade
     }
     if (header.recordCount != places.records)
         problems.Add("header counts " + Counted(header.recordCount, "record", "records") + "; the blocks hold "
-                     + Text(places.records));
+                     + std::to_string(places.records));
     return std::move(problems).Done(verdict);
+}
+
+}  // namespace
+
+IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& header, const Chain& chain,
+                                std::intptr_t folder, const char* indexName)
+{
+    Problems problems;
+    std::optional<OwIndexVerdict> verdict;
+    std::optional<TableFile> index;
+    if (indexName && header.keyFieldCount > 0) {
+        try {
+            index.emplace(folder, indexName);
+        } catch (const Failure& failure) {
+            // Listed a moment ago, perhaps, but gone now.
+            if (failure.Code() != OW_ERR_NO_SUCH_TABLE) {
+                problems.Add("the .PX cannot be opened: " + ProblemWords(failure));
+                verdict = OW_INDEX_UNREADABLE;
+            }
+        }
+    }
+    return Check(table, header, chain, index ? &*index : nullptr, problems, verdict);
+}
+
+IndexFindings CheckOpenIndex(const TableFile& table, const TableHeader& header, const Chain& chain,
+                             const TableFile& index)
+{
+    Problems problems;
+    return Check(table, header, chain, &index, problems, std::nullopt);
 }
 
 }  // namespace ordwell::engine

@@ -31,5 +31,8 @@ struct IndexFindings {
 // reads nothing outside it. Throws Failure only when the table cannot be read.
 IndexFindings CheckPrimaryIndex(const TableFile& table, const TableHeader& header, const Chain& chain,
                                 std::intptr_t folder, const char* indexName);
+// The same for an index already open.
+IndexFindings CheckOpenIndex(const TableFile& table, const TableHeader& header, const Chain& chain,
+                             const TableFile& index);
 
 }  // namespace ordwell::engine

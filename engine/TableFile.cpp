@@ -44,6 +44,17 @@ void TableFile::Open(std::intptr_t folder, const std::string& name)
     length_ = file_->LengthAtOpen();
 }
 
+void TableFile::OpenHeld(std::intptr_t file)
+{
+    Close();
+    try {
+        file_.emplace(os::File::SecondHandle(file));
+    } catch (const os::Error& error) {
+        throw Failure(OW_ERR_CANNOT_OPEN_FILE, error.what());
+    }
+    length_ = file_->LengthAtOpen();
+}
+
 void TableFile::Close() noexcept
 {
     file_.reset();

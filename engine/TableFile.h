@@ -37,6 +37,10 @@ public:
     // Closes the file open before, then opens this one as the constructor
     // does; closed when that throws.
     void Open(std::intptr_t folder, const std::string& name);
+    // The same for the file that the caller holds open as this handle, read
+    // through a handle of its own that takes no lock: whatever the caller
+    // holds it by stays as it is.
+    void OpenHeld(std::intptr_t file);
     void Close() noexcept;
 
     std::uint64_t Length() const { return length_; }

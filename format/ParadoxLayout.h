@@ -26,14 +26,21 @@ inline constexpr std::size_t kBlocksInUse = 0x0A;     // u16
 inline constexpr std::size_t kTotalBlocks = 0x0C;     // u16
 inline constexpr std::size_t kFirstBlock = 0x0E;      // u16: 0 when there are no blocks
 inline constexpr std::size_t kLastBlock = 0x10;       // u16
+// u16: changes as the file is updated; what it counts is not known.
+inline constexpr std::size_t kChangeCount = 0x12;
 inline constexpr std::size_t kFieldCount = 0x21;      // u16
 inline constexpr std::size_t kKeyFieldCount = 0x23;   // u16: the first this many fields form the key
 inline constexpr std::size_t kOldPasswordKey = 0x25;  // u32: the key before version 5
+inline constexpr std::size_t kSortOrder = 0x29;       // u8: the language driver's collation
+inline constexpr std::size_t kChangeCounters = 0x2D;  // u8 x2
 inline constexpr std::size_t kVersion = 0x39;         // u8: 3 to 12
+inline constexpr std::size_t kTotalBlocksAgain = 0x3A;  // u16: the same as kTotalBlocks
 // s32: in a table with an auto-increment field, the last value handed out;
 // in any other table these bytes count something else.
 inline constexpr std::size_t kAutoIncCounter = 0x49;
 inline constexpr std::size_t kFirstFreeBlock = 0x4D;  // u16: 0 when none
+// u16: where the meaningful bytes of the header end; 0 in version 3.
+inline constexpr std::size_t kUsedHeaderBytes = 0x51;
 inline constexpr std::size_t kSize = 0x58;
 }  // namespace fixed_header
 
@@ -70,8 +77,17 @@ inline constexpr std::size_t kFieldCountPlusOne = 0x64;  // u16
 inline constexpr std::size_t kEnd = 0x78;
 }  // namespace extension_header
 
+// A password has 1 to this many bytes: the checksum is made over 256.
+inline constexpr std::size_t kMaxPasswordLength = 255;
+
 // What a table of an extended version keeps at fixed_header::kOldPasswordKey.
 inline constexpr std::uint32_t kPasswordKeyElsewhere = 0xFF00FF00;
+
+// What fixed_header::kSortOrder holds for the order of the bytes themselves,
+// which the header of an extended version names "ascii" after the field
+// numbers: every table of such a name holds 0 there.
+inline constexpr std::uint8_t kAsciiSortOrder = 0x00;
+inline constexpr char kAsciiSortOrderName[] = "ascii";
 
 // The variable part of a .DB header: per field a descriptor, then one
 // pointer, a pointer per field, the table name's slot and then the field
@@ -147,8 +163,41 @@ inline constexpr std::size_t kLevels = 0x20;     // u8: 0 while the index holds 
 inline constexpr std::size_t kKeyFieldCount = fixed_header::kFieldCount;
 // u32: an index keeps its own key here at every version; 0 when not encrypted.
 inline constexpr std::size_t kPasswordKey = fixed_header::kOldPasswordKey;
+// u8: a counter tied to the table's fixed_header::kChangeCounters.
+inline constexpr std::size_t kTableChangeCount = 0x2C;
+inline constexpr std::size_t kSecondCounter = 0x2D;  // u8
+// Two u32 pointers into the memory of the program that wrote the file.
+inline constexpr std::size_t kMemoryPointer = 0x30;
+inline constexpr std::size_t kOtherMemoryPointer = 0x34;
+// u32, where a table keeps its auto-increment counter: how often the index
+// was changed.
+inline constexpr std::size_t kModificationCount = fixed_header::kAutoIncCounter;
 inline constexpr std::size_t kFieldDescriptors = fixed_header::kSize;
 }  // namespace index_header
+
+// Where a .PX keeps the table name's slot, after the key fields' descriptors
+// and one pointer into memory; in version 3 its header ends with the slot.
+constexpr std::size_t IndexTableNameAt(std::size_t keyFields)
+{
+    return index_header::kFieldDescriptors + keyFields * kFieldDescriptorSize + kPointerSize;
+}
+
+// How the engine lays out a primary index it writes whole, as its own files
+// show. The header: from kFirstFullIndexHeaderVersion on kIndexHeaderSize
+// bytes, its used part (fixed_header::kUsedHeaderBytes) ending with the table
+// name's slot; in version 3 the slot ends the header itself and the used part
+// is given as 0. No index of version 4 has been seen. The blocks: numbered
+// from the root, level by level down to the lowest, each level in key order,
+// and linked in one chain in that order; each filled to kIndexEntriesLeftFree
+// entries short of what it can hold, the last of a level holding the rest.
+// Without a record: no block when the table has no data block, else one
+// empty block; the root is named block kIndexRootBlock either way.
+inline constexpr std::uint16_t kIndexHeaderSize = 0x800;
+inline constexpr std::uint8_t kFirstFullIndexHeaderVersion = kFirstExtendedVersion;
+inline constexpr std::uint16_t kIndexRootBlock = 1;
+inline constexpr std::size_t kIndexEntriesLeftFree = 1;
+// The highest count an entry's word holds as the engine's files show them.
+inline constexpr std::int32_t kIndexMaxCount = 32767;
 
 // An index entry holds the key fields' values, then these three words, each
 // stored as a short integer field's value is: offsets from the first of them.

@@ -11,6 +11,7 @@ enum class ErrorKind {
     Busy,            // someone else has the file in a way that excludes us
     Denied,          // no permission, or the file is read-only
     NotRegularFile,  // a folder, FIFO, socket or device under a file's name
+    Exists,          // a file was to be made under a name that is taken
     Link,            // a symbolic link or junction where a folder was to be entered without following one
     // An exclusive open refused because this system cannot see whether other
     // computers use the file: it lies on a network share or FUSE mount.

@@ -24,8 +24,8 @@ enum class Sharing {
 };
 
 // Where an exclusive open may go on although this system cannot make sure
-// that nobody else has the file open. Refused as ErrorKind::NetworkShare and
-// ErrorKind::NoLease otherwise.
+// that nobody else has the file open. Refused as ErrorKind::NetworkShare,
+// whose Code() is then the MountKind, and ErrorKind::NoLease otherwise.
 struct ExclusiveRules {
     // A file system on which other computers' use of a file is not seen (see
     // ExclusiveKeepsOthersOut).
@@ -38,8 +38,9 @@ struct ExclusiveRules {
 
 // An existing regular file, open until Close() or until the object goes. It
 // never creates a file and never blocks on a FIFO or device under the name:
-// anything but a regular file is refused before the first read. Every error is
-// thrown as os::Error.
+// anything but a regular file is refused before the first read. An exclusive
+// open never follows a symbolic link (or a junction) under the name: refused
+// as ErrorKind::Link. Every error is thrown as os::Error.
 class File {
 public:
     File(const PathAt& path, Sharing sharing, ExclusiveRules rules = {});
@@ -50,11 +51,27 @@ public:
     File& operator=(File&&) = delete;
     File(const File&) = delete;
 
+    // A file made anew under a name that nothing in the folder has, never
+    // through a link, for reading and writing; held as an Exclusive open
+    // holds a file, though without a lease: nobody but this program knows
+    // of it yet. It is given the owner, group and permissions of `like` on
+    // POSIX, as a file put in like's place must keep its users; on Windows
+    // it takes what the folder gives every new file. Throws os::Error,
+    // ErrorKind::Exists when the name is taken; nothing is left behind.
+    static File CreateNew(const PathAt& path, const File& like);
+    // A second handle on the file this program holds open as `handle`, for
+    // reading: it takes no lock and no lease of its own, and closing it
+    // lets go of nothing that the first one holds. Throws os::Error.
+    static File SecondHandle(std::intptr_t handle);
+
+    // The system's handle, for SecondHandle.
+    std::intptr_t Handle() const { return handle_; }
     FileIdentity Identity() const { return identity_; }
     // The length when it was opened, as the system said while admitting it.
     std::uint64_t LengthAtOpen() const { return lengthAtOpen_; }
-    // The kind of file system that holds it, as a look at its device found,
-    // maybe for another file earlier: enough to report, not to write on (see
+    // The kind of file system that holds it: for an exclusive open as looked
+    // at while it was opened; else as a look at its device found, maybe for
+    // another file earlier, enough to report, not to write on (see
     // MountNow). Throws os::Error.
     MountKind Mount() const;
     // Up to into.size() bytes from the offset; fewer only where the file ends.
@@ -62,6 +79,10 @@ public:
     // One write; returns how many bytes the system took, which may be fewer
     // than given (a file-size limit, a full disk).
     std::size_t WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    // The same, but only while an exclusive open still keeps everybody else
+    // out (see StillExclusive), asked right before the write with nothing
+    // else in between: nothing when it no longer does, and nothing written.
+    std::optional<std::size_t> WriteAtWhileExclusive(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     // Waits until what was written is stored on the device.
     void Sync();
     // Whether an exclusive open still keeps everybody else out. On Linux a
@@ -74,8 +95,24 @@ public:
     // close that the data could not be stored, as network file systems do; the
     // file is closed either way.
     void Close();
+    // Gives this file, which lies at `from`, the name `to` in the same folder
+    // in one step, in place of whatever had that name: on Windows through
+    // this handle (made by CreateNew). Throws os::Error, both names as they
+    // were.
+    void ReplaceName(const PathAt& from, const PathAt& to);
+    // Waits until the file's name `path` is stored on the device: on POSIX
+    // the folder that holds it synced, on Windows the file written through.
+    void SyncName(const PathAt& path);
+    // Takes this file's name `path` away and closes it; on Windows through
+    // this handle (made by CreateNew). Throws os::Error; closed either way.
+    void Remove(const PathAt& path);
 
 private:
+    File(std::intptr_t handle, Sharing sharing, FileIdentity identity, std::uint64_t length)
+        : handle_(handle), sharing_(sharing), identity_(identity), lengthAtOpen_(length)
+    {
+    }
+
     // The system's handle: a descriptor on POSIX, a HANDLE on Windows; -1 when
     // closed.
     std::intptr_t handle_ = -1;
@@ -83,6 +120,7 @@ private:
     bool leased_ = false;
     FileIdentity identity_;
     std::uint64_t lengthAtOpen_ = 0;
+    std::optional<MountKind> heldOn_;  // an exclusive open's file system
 };
 
 // The kind of file system that holds the file at this path, looked at now.
@@ -93,9 +131,14 @@ namespace faults {
 // Test seam for what a local disk never does: when set, the next Close()
 // closes the file and then reports this system error code.
 void FailNextClose(std::optional<int> code);
-// The same for what a full disk does: the next WriteAt writes nothing and
-// reports this system error code.
+// The same for what a full disk does: the next WriteAt or
+// WriteAtWhileExclusive writes nothing and reports this system error code.
 void FailNextWrite(std::optional<int> code);
+// The same for a failing device: the next Sync or SyncName reports this
+// system error code.
+void FailNextSync(std::optional<int> code);
+// The next ReplaceName renames nothing and reports this system error code.
+void FailNextRename(std::optional<int> code);
 }  // namespace faults
 
 }  // namespace ordwell::os

@@ -55,4 +55,10 @@ struct PathAt {
     std::intptr_t FolderHandle() const { return folder ? folder->Handle() : kCurrentFolder; }
 };
 
+// What a symbolic link (or a junction) leads to, through every link on the
+// way, once: named in its own folder, held open, with its full path. Where
+// the link leads later does not matter. Throws os::Error, also when what it
+// led to was moved while it was followed.
+PathAt LinkTarget(const PathAt& link);
+
 }  // namespace ordwell::os

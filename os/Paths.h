@@ -29,15 +29,11 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 // Windows after the colon of a drive-relative "C:name"; 0 for a name alone.
 std::size_t NameStart(std::string_view path);
 
-// The absolute form of a path, as the system would resolve it from the current
-// folder, with "." and ".." taken out as text. The file need not exist; meant
-// for messages, never for opening.
-std::string FullPath(const std::string& path);
-
 // The path of the file that opening this path reaches, made absolute from the
-// current folder for messages. On POSIX its parts stay as given: after a
-// symbolic link ".." leads elsewhere than the text says. Windows itself takes
-// "." and ".." out as text, so there it is FullPath.
+// current folder: what messages call the file. The file need not exist. On
+// POSIX its parts stay as given, as after a symbolic link ".." leads elsewhere
+// than the text says; Windows itself takes "." and ".." out as text, and so
+// does this there.
 std::string AbsolutePath(const std::string& path);
 
 // The folder of the running executable, ending in a separator; empty when

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "os/Error.h"
+
+#include <optional>
 #include <ostream>
+#include <string>
 
 namespace ordwell::os {
 
@@ -15,5 +19,14 @@ std::ostream& StandardError();
 // does once it has read what it wanted (`| head -1`): nothing written there
 // can arrive any more.
 bool StandardOutputReaderGone();
+
+// Whether the path names what standard input reads from, as /dev/stdin does:
+// the same file, pipe or terminal (on Windows the same file, or the console
+// as CONIN$).
+bool IsStandardInput(const std::string& path);
+
+// Why the system refused what was last written to standard output, when it
+// refused it: the disk is full, for one.
+std::optional<Error> StandardOutputError();
 
 }  // namespace ordwell::os

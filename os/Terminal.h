@@ -11,6 +11,11 @@ enum class StandardStream { Input, Output, Error };
 
 bool IsTerminal(StandardStream stream);
 
+// Whether the terminal on the stream acts on escape sequences, such as the
+// one that erases a line: a terminal of a known kind on POSIX (TERM is set,
+// and not to "dumb"), a console that takes them on Windows.
+bool TerminalTakesEscapes(StandardStream stream);
+
 // The terminal's width in columns; nothing when the stream is no terminal or
 // the terminal does not say.
 std::optional<int> TerminalColumns(StandardStream stream);

@@ -17,6 +17,19 @@ TIndexVerdict VerdictOf(std::uint8_t verdict)
     return TIndexVerdict::Unreadable;
 }
 
+TIndexRefusal RefusalOf(std::uint8_t outcome)
+{
+    switch (outcome) {
+    case OW_REBUILD_OUT_OF_ORDER: return TIndexRefusal::OutOfOrder;
+    case OW_REBUILD_ORDER_UNCHECKABLE: return TIndexRefusal::OrderUncheckable;
+    case OW_REBUILD_TOO_LARGE: return TIndexRefusal::TooLarge;
+    case OW_REBUILD_ENCRYPTED: return TIndexRefusal::Encrypted;
+    case OW_REBUILD_HEADER: return TIndexRefusal::Header;
+    case OW_REBUILD_RECORD_COUNT: return TIndexRefusal::RecordCount;
+    }
+    return TIndexRefusal::UnseenLayout;
+}
+
 }  // namespace
 
 void EngineCursor::Open(const os::PathAt& path)
@@ -24,6 +37,12 @@ void EngineCursor::Open(const os::PathAt& path)
     Close();
     engine_.Check(
         engine_.Api().openTable(engine_.Session(), path.FolderHandle(), path.name.c_str(), path.path.c_str(), &cursor_));
+}
+
+void EngineCursor::OpenHeld(const TFileStream& file, const std::string& path)
+{
+    Close();
+    engine_.Check(engine_.Api().openHeldTable(engine_.Session(), file.Handle(), path.c_str(), &cursor_));
 }
 
 void EngineCursor::Close() noexcept
@@ -84,6 +103,28 @@ TIndexCheck EngineCursor::CheckIndex(const std::optional<std::string>& indexName
 {
     OwIndexCheck check {};
     engine_.Check(engine_.Api().checkIndex(cursor_, indexName ? indexName->c_str() : nullptr, &check));
+    return Found(check);
+}
+
+TIndexCheck EngineCursor::CheckIndex(const TFileStream& index) const
+{
+    OwIndexCheck check {};
+    engine_.Check(engine_.Api().checkHeldIndex(cursor_, index.Handle(), &check));
+    return Found(check);
+}
+
+TIndexBuild EngineCursor::BuildIndex(const TFileStream* oldIndex) const
+{
+    OwIndexBuild build {};
+    engine_.Check(engine_.Api().buildIndex(cursor_, oldIndex ? oldIndex->Handle() : OW_NO_FILE, &build));
+    if (build.outcome == OW_REBUILD_BUILT)
+        return {std::nullopt, {}, {build.bytes, build.bytes + build.length}};
+    const char* why = engine_.Api().indexRefusal(cursor_);
+    return {RefusalOf(build.outcome), why ? why : "", {}};
+}
+
+TIndexCheck EngineCursor::Found(const OwIndexCheck& check) const
+{
     TIndexCheck found {VerdictOf(check.verdict), {}, check.problemCount};
     for (std::uint32_t i = 0; i < check.problemCount; ++i) {
         const char* problem = engine_.Api().indexProblem(cursor_, i);

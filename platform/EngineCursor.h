@@ -4,6 +4,7 @@
 #include "format/ParadoxLayout.h"
 #include "os/Folder.h"
 #include "platform/FileIdentity.h"
+#include "platform/FileStream.h"
 #include "platform/Table.h"
 
 #include <cstdint>
@@ -27,6 +28,9 @@ public:
 
     // Opens a table read-only; the one open before is closed first.
     void Open(const os::PathAt& path);
+    // The same through the file that the stream holds (see
+    // OwEngineApi::openHeldTable); the path names it in messages.
+    void OpenHeld(const TFileStream& file, const std::string& path);
     void Close() noexcept;
     bool IsOpen() const { return cursor_ != nullptr; }
 
@@ -41,8 +45,13 @@ public:
     std::int32_t ReadInteger(int index) const;
     std::int32_t HighestInteger(int index) const;
     TIndexCheck CheckIndex(const std::optional<std::string>& indexName) const;
+    TIndexCheck CheckIndex(const TFileStream& index) const;
+    TIndexBuild BuildIndex(const TFileStream* oldIndex) const;
 
 private:
+    // The verdict of the last check, and its problems.
+    TIndexCheck Found(const OwIndexCheck& check) const;
+
     const EngineLibrary& engine_;
     OwCursor* cursor_ = nullptr;
 };

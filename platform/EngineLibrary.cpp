@@ -35,6 +35,15 @@ std::unique_ptr<os::Library> LoadFromFirstFolder(const std::vector<std::string>&
     throw EDBEngineStartError(kCannotFindEngine, std::move(lookedFor), {});
 }
 
+// The version first: only a library of this version is known to have the
+// sizes where this one has them.
+bool BuiltAgainstThisInterface(const OwEngineApi& api)
+{
+    constexpr OwInterfaceSizes kSizes = OW_INTERFACE_SIZES;
+    return api.abi == ORDWELL_ENGINE_ABI && api.sizes.api == kSizes.api && api.sizes.fieldDesc == kSizes.fieldDesc
+           && api.sizes.tableInfo == kSizes.tableInfo && api.sizes.indexCheck == kSizes.indexCheck;
+}
+
 }  // namespace
 
 EngineLibrary::EngineLibrary(const std::vector<std::string>& folders)
@@ -44,7 +53,7 @@ EngineLibrary::EngineLibrary(const std::vector<std::string>& folders)
     using Entry = const OwEngineApi* (*)();
     const auto entry = reinterpret_cast<Entry>(library_->Symbol(ORDWELL_ENGINE_ENTRY));
     api_ = entry ? entry() : nullptr;
-    if (!api_ || api_->abi != ORDWELL_ENGINE_ABI)
+    if (!api_ || !BuiltAgainstThisInterface(*api_))
         throw EDBEngineStartError(kCannotLoadEngine, {path}, "it is not the engine of this version of Ordwell");
     const OwResult started = api_->startSession(&session_);
     if (started != OW_OK)

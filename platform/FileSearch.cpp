@@ -4,9 +4,10 @@
 #include "os/Error.h"
 #include "os/Folder.h"
 #include "os/Paths.h"
+#include "platform/Glob.h"
 
-#include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 namespace ordwell {
@@ -19,33 +20,33 @@ struct SearchHandle {
     std::shared_ptr<const os::Folder> folder;
     os::Directory listing;
     std::string namePattern;
-    int attr = 0;
 };
 
 namespace {
 
-char Lower(char c)
+// A regular file, or a link to one, whose name matches.
+bool MatchingFile(std::string_view namePattern, const os::DirectoryEntry& entry)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return !entry.hidden && !entry.system && !entry.directory && GlobMatches(namePattern, entry.name);
 }
 
-int AttributesOf(const os::DirectoryEntry& entry)
+// An entry that the search with this name pattern and faArchive delivers: a
+// link is left out as a hidden file is, since a link planted in a shared
+// folder could lead the repair to any file.
+bool Delivers(std::string_view namePattern, const os::DirectoryEntry& entry)
 {
-    return (entry.hidden ? faHidden : 0) | (entry.directory ? faDirectory : 0) | (entry.system ? faSysFile : 0);
+    return !entry.link && MatchingFile(namePattern, entry);
 }
 
 int Deliver(TSearchRec& rec)
 {
     SearchHandle& search = *rec.handle;
-    constexpr int excluding = faHidden | faSysFile | faVolumeID | faDirectory;
     try {
         while (std::optional<os::DirectoryEntry> entry = search.listing.Next()) {
-            if (!MatchesMask(entry->name, search.namePattern))
-                continue;
-            if ((AttributesOf(*entry) & excluding & ~search.attr) != 0)
-                continue;
-            rec.Name = entry->name;
-            return 0;
+            if (Delivers(search.namePattern, *entry)) {
+                rec.Name = entry->name;
+                return 0;
+            }
         }
         return os::kNoMoreFiles;
     } catch (const os::Error& error) {
@@ -60,6 +61,8 @@ TSearchRec::~TSearchRec() = default;
 
 int FindFirst(const std::string& pattern, int attr, TSearchRec& rec)
 {
+    if (attr != faArchive)
+        throw std::invalid_argument("unsupported file attributes");
     FindClose(rec);
     const std::size_t nameStart = os::NameStart(pattern);
     const std::string folder = nameStart == 0 ? "." : pattern.substr(0, nameStart);
@@ -70,7 +73,6 @@ int FindFirst(const std::string& pattern, int attr, TSearchRec& rec)
         return error.Code();
     }
     search->namePattern = pattern.substr(nameStart);
-    search->attr = attr;
     rec.handle = std::move(search);
     const int result = Deliver(rec);
     if (result != 0)
@@ -83,50 +85,6 @@ int FindNext(TSearchRec& rec)
     return rec.handle ? Deliver(rec) : os::kNoMoreFiles;
 }
 
-std::string FoldedName(std::string_view name)
-{
-    std::string folded(name);
-    for (char& c : folded)
-        c = Lower(c);
-    return folded;
-}
-
-bool FoldAlike(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-           && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-bool MatchesMask(std::string_view name, std::string_view pattern)
-{
-    // A star and a plain ending, as in "*.db", the search's usual pattern:
-    // only the name's end counts.
-    if (!pattern.empty() && pattern.front() == '*'
-        && std::none_of(pattern.begin() + 1, pattern.end(), [](char c) { return c == '*' || c == '?'; })) {
-        const std::string_view ending = pattern.substr(1);
-        return name.size() >= ending.size() && FoldAlike(name.substr(name.size() - ending.size()), ending);
-    }
-    // Iterative wildcard match: remember the last * to fall back to.
-    std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            resume = n;
-        } else if (star != std::string_view::npos) {
-            p = star + 1;
-            n = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
-}
-
 void FindClose(TSearchRec& rec)
 {
     rec.handle.reset();
@@ -135,6 +93,16 @@ void FindClose(TSearchRec& rec)
 std::shared_ptr<const os::Folder> SearchFolder(const TSearchRec& rec)
 {
     return rec.handle ? rec.handle->folder : nullptr;
+}
+
+bool IsTable(const os::DirectoryEntry& entry)
+{
+    return Delivers(kTableMask, entry);
+}
+
+bool IsLinkToTable(const os::DirectoryEntry& entry)
+{
+    return entry.link && MatchingFile(kTableMask, entry);
 }
 
 }  // namespace ordwell

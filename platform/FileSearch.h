@@ -2,22 +2,24 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace ordwell {
 namespace os {
 class Folder;
+struct DirectoryEntry;
 }
 
-// Attribute bits of the file search, as the system's listing reports them
-// (os::DirectoryEntry): hidden is a leading dot on POSIX and the attribute on
-// Windows; system is anything a table could not be, on POSIX what is neither
-// a regular file nor a folder.
-inline constexpr int faHidden = 0x02;
-inline constexpr int faSysFile = 0x04;
-inline constexpr int faVolumeID = 0x08;
-inline constexpr int faDirectory = 0x10;
+// The attribute mask of the file search: what it lets through carries none of
+// the attributes hidden, system, volume label and directory, as the system's
+// listing reports them (os::DirectoryEntry: hidden is a leading dot on POSIX
+// and the attribute on Windows; system is anything a table could not be, on
+// POSIX what is neither a regular file nor a folder), and is no symbolic link
+// or junction, left out as hidden files are. The only mask the program gives,
+// and the only one implemented.
 inline constexpr int faArchive = 0x20;
+
+// The names of a folder's tables, as the file search matches them.
+inline constexpr char kTableMask[] = "*.db";
 
 struct SearchHandle;
 
@@ -33,11 +35,11 @@ struct TSearchRec {
     std::unique_ptr<SearchHandle> handle;
 };
 
-// pattern is a folder, a separator and a file-name pattern with * and ?, matched
-// without regard to ASCII letter case. Entries carrying hidden, system or folder
-// attributes are delivered only when attr includes them. Both return 0 and fill
-// Name when they deliver an entry, else a nonzero system error code; a FindFirst
-// that delivers nothing leaves no search open.
+// pattern is a folder, a separator and a name pattern as GlobMatches takes
+// it; attr is faArchive, and anything else is refused with
+// std::invalid_argument. Both return 0 and fill Name when they deliver an
+// entry, else a nonzero system error code; a FindFirst that delivers nothing
+// leaves no search open.
 int FindFirst(const std::string& pattern, int attr, TSearchRec& rec);
 int FindNext(TSearchRec& rec);
 void FindClose(TSearchRec& rec);
@@ -47,13 +49,12 @@ void FindClose(TSearchRec& rec);
 // folder's path meanwhile.
 std::shared_ptr<const os::Folder> SearchFolder(const TSearchRec& rec);
 
-// Whether a name fits a file-name pattern as the search matches it: * and ?,
-// ASCII letters without regard to case.
-bool MatchesMask(std::string_view name, std::string_view pattern);
-// The name with its ASCII letters in lower case: names that the search takes
-// for one fold alike.
-std::string FoldedName(std::string_view name);
-// Whether the two names fold alike, without making either folded name.
-bool FoldAlike(std::string_view a, std::string_view b);
+// Whether the entry is one of its folder's tables, as the file search
+// finds them with kTableMask and faArchive: the window's scan and the command
+// line's walk go by this one rule.
+bool IsTable(const os::DirectoryEntry& entry);
+// Whether the entry is a link that leads to what would be one of them: left
+// out by the file search, named by the command line unless it follows links.
+bool IsLinkToTable(const os::DirectoryEntry& entry);
 
 }  // namespace ordwell

@@ -1,9 +1,9 @@
 #include "platform/FolderFiles.h"
 
+#include "os/AsciiCase.h"
 #include "os/Directory.h"
 #include "os/Error.h"
 #include "os/Paths.h"
-#include "platform/FileSearch.h"
 #include "platform/SystemError.h"
 
 #include <algorithm>
@@ -18,7 +18,7 @@ bool GoesWithATable(std::string_view name)
     if (dot == std::string_view::npos)
         return false;
     const std::string_view extension = name.substr(dot);
-    return FoldAlike(extension, ".LCK") || FoldAlike(extension, ".NET") || FoldAlike(extension, ".PX");
+    return os::FoldAlike(extension, ".LCK") || os::FoldAlike(extension, ".NET") || os::FoldAlike(extension, ".PX");
 }
 
 }  // namespace
@@ -33,21 +33,36 @@ FolderFiles::FolderFiles(const os::PathAt& table) : folder_(table.path.substr(0,
             Add(*entry);
     } catch (const os::Error& error) {
         namesByFolded_.clear();
+        oddByFolded_.clear();
         listingFailure_ = SystemErrorText(error);
     }
 }
 
 void FolderFiles::Add(const os::DirectoryEntry& entry)
 {
-    if (!entry.directory && !entry.system && GoesWithATable(entry.name))
-        namesByFolded_[FoldedName(entry.name)].push_back(entry.name);
+    if (!GoesWithATable(entry.name))
+        return;
+    if (!entry.directory && !entry.system)
+        namesByFolded_[os::AsciiFolded(entry.name)].push_back(entry.name);
+    if (entry.link || entry.directory || entry.system)
+        oddByFolded_[os::AsciiFolded(entry.name)].push_back(
+            {entry.name, entry.link ? Oddity::Link : entry.directory ? Oddity::Folder : Oddity::Special});
+}
+
+std::optional<FolderFiles::OddEntry> FolderFiles::NotAPlainFile(std::string_view name) const
+{
+    const auto found = oddByFolded_.find(os::AsciiFolded(name));
+    if (found == oddByFolded_.end())
+        return std::nullopt;
+    return *std::min_element(found->second.begin(), found->second.end(),
+                             [](const OddEntry& a, const OddEntry& b) { return a.name < b.name; });
 }
 
 std::optional<std::string> FolderFiles::Find(std::string_view name) const
 {
     if (namesByFolded_.empty())
         return std::nullopt;
-    const auto found = namesByFolded_.find(FoldedName(name));
+    const auto found = namesByFolded_.find(os::AsciiFolded(name));
     if (found == namesByFolded_.end())
         return std::nullopt;
     const std::vector<std::string>& names = found->second;

@@ -16,8 +16,8 @@ namespace ordwell {
 // found by its name whatever the case of its ASCII letters, as Windows finds
 // it and as the file search matches; a name with another extension is never
 // found. Hidden entries count too; folders and anything that is not a
-// regular file do not. A folder that cannot be listed holds nothing and says
-// why.
+// regular file do not, though such entries under those names are told of. A
+// folder that cannot be listed holds nothing and says why.
 class FolderFiles {
 public:
     // The folder of this table: the one it is opened in when that is held
@@ -42,6 +42,17 @@ public:
     // The file that goes with the table at this path (in this folder): the
     // table's name with its extension, if any, replaced by this one.
     std::optional<std::string> Companion(std::string_view tablePath, std::string_view extension) const;
+
+    // What an entry that is no plain file is: a folder, a link (even to a
+    // file), or a FIFO, socket or device.
+    enum class Oddity { Folder, Link, Special };
+    struct OddEntry {
+        std::string name;
+        Oddity kind;
+    };
+    // The entry called so, whatever the case of its ASCII letters, that is
+    // no plain file: the first in byte order of those there are.
+    std::optional<OddEntry> NotAPlainFile(std::string_view name) const;
     // The path of a file of the folder, joined as the folder is written.
     std::string PathOf(const std::string& name) const;
 
@@ -49,6 +60,7 @@ private:
     std::string folder_;
     std::optional<std::string> listingFailure_;
     std::unordered_map<std::string, std::vector<std::string>> namesByFolded_;
+    std::unordered_map<std::string, std::vector<OddEntry>> oddByFolded_;
 };
 
 }  // namespace ordwell

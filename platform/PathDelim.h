@@ -4,7 +4,7 @@
 
 namespace ordwell {
 
-// What joins a folder and a name, named as the original platform named it.
+// What joins a folder and a name, under the VCL's name for it.
 inline constexpr char PathDelim = os::kPathSeparator;
 
 }  // namespace ordwell

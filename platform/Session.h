@@ -1,5 +1,6 @@
 #pragma once
 
+#include "format/ParadoxLayout.h"
 #include "os/Folder.h"
 
 #include <functional>
@@ -36,6 +37,8 @@ public:
     void SetPasswordHook(PasswordHook hook) { passwordHook_ = std::move(hook); }
     // nullopt when no hook is set or the user cancelled.
     std::optional<std::string> AskPassword(const std::string& tablePath) const;
+    // The most bytes a password can have, as Paradox stores it.
+    static constexpr std::size_t kLongestPassword = paradox::kMaxPasswordLength;
     // Throws EDBEngineError when the engine cannot start or rejects the password.
     void AddPassword(const std::string& password);
 

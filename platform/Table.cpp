@@ -1,6 +1,7 @@
 #include "platform/Table.h"
 
 #include "engine/EngineApi.h"
+#include "format/ParadoxLayout.h"
 #include "platform/DBEngineError.h"
 #include "platform/EngineCursor.h"
 #include "platform/Exceptions.h"
@@ -13,39 +14,26 @@ namespace {
 
 TFieldType FieldTypeOf(const OwFieldDesc& field)
 {
-    switch (field.kind) {
-    case OW_FIELD_STRING: return TFieldType::ftString;
-    case OW_FIELD_DATE: return TFieldType::ftDate;
-    case OW_FIELD_INT16: return TFieldType::ftSmallint;
-    case OW_FIELD_INT32: return field.subKind == OW_SUB_AUTOINC ? TFieldType::ftAutoInc : TFieldType::ftInteger;
-    case OW_FIELD_FLOAT: return field.subKind == OW_SUB_MONEY ? TFieldType::ftCurrency : TFieldType::ftFloat;
-    case OW_FIELD_BOOL: return TFieldType::ftBoolean;
-    case OW_FIELD_TIME: return TFieldType::ftTime;
-    case OW_FIELD_TIMESTAMP: return TFieldType::ftDateTime;
-    case OW_FIELD_BCD: return TFieldType::ftBCD;
-    case OW_FIELD_BYTES: return TFieldType::ftBytes;
-    case OW_FIELD_BLOB:
-        switch (field.subKind) {
-        case OW_SUB_MEMO: return TFieldType::ftMemo;
-        case OW_SUB_BINARY: return TFieldType::ftBlob;
-        case OW_SUB_FMTMEMO: return TFieldType::ftFmtMemo;
-        case OW_SUB_OLE: return TFieldType::ftParadoxOle;
-        case OW_SUB_GRAPHIC: return TFieldType::ftGraphic;
-        }
-        break;
-    }
-    return TFieldType::ftUnknown;
+    return field.type == static_cast<std::uint8_t>(paradox::FieldCode::AutoInc) ? TFieldType::ftAutoInc
+                                                                                 : TFieldType::ftOther;
 }
 
 os::MountKind MountKindOf(const OwTableInfo& table)
 {
     switch (table.mountKind) {
+    case OW_MOUNT_LOCAL: return os::MountKind::Local;
     case OW_MOUNT_SMB: return os::MountKind::Smb;
     case OW_MOUNT_NFS: return os::MountKind::Nfs;
     case OW_MOUNT_FUSE: return os::MountKind::Fuse;
     case OW_MOUNT_OTHER_NETWORK: return os::MountKind::OtherNetwork;
+    case OW_MOUNT_OVERLAY: return os::MountKind::Overlay;
+    case OW_MOUNT_NINE_P: return os::MountKind::NineP;
+    case OW_MOUNT_CEPH: return os::MountKind::Ceph;
+    case OW_MOUNT_AFS: return os::MountKind::Afs;
+    case OW_MOUNT_GFS2: return os::MountKind::Gfs2;
+    case OW_MOUNT_OCFS2: return os::MountKind::Ocfs2;
     }
-    return os::MountKind::Local;
+    return os::MountKind::Unknown;
 }
 
 }  // namespace
@@ -87,6 +75,13 @@ void TTable::SetTableName(const os::PathAt& table)
     table_ = table;
 }
 
+void TTable::SetHeldFile(const TFileStream* file)
+{
+    if (Active())
+        throw Exception("Cannot perform this operation on an open dataset");
+    heldFile_ = file;
+}
+
 bool TTable::Active() const
 {
     return cursor_ && cursor_->IsOpen();
@@ -106,7 +101,10 @@ void TTable::SetActive(bool active)
         cursor_ = session_->NewCursor();
     while (!cursor_->IsOpen()) {
         try {
-            cursor_->Open(table_);
+            if (heldFile_)
+                cursor_->OpenHeld(*heldFile_, table_.path);
+            else
+                cursor_->Open(table_);
         } catch (const EDBEngineError& refusal) {
             if (refusal.ErrorCode() != OW_ERR_NO_TABLE_RIGHTS)
                 throw;
@@ -151,6 +149,16 @@ std::vector<std::uint8_t> TTable::HeaderBytes() const
 TIndexCheck TTable::CheckPrimaryIndex(const std::optional<std::string>& indexName) const
 {
     return OpenCursor().CheckIndex(indexName);
+}
+
+TIndexCheck TTable::CheckPrimaryIndex(const TFileStream& index) const
+{
+    return OpenCursor().CheckIndex(index);
+}
+
+TIndexBuild TTable::BuildPrimaryIndex(const TFileStream* oldIndex) const
+{
+    return OpenCursor().BuildIndex(oldIndex);
 }
 
 void TTable::Last()

@@ -13,30 +13,13 @@
 
 namespace ordwell {
 
-// Field data types, named as the original database layer named them.
-enum class TFieldType {
-    ftUnknown,
-    ftString,
-    ftSmallint,
-    ftInteger,
-    ftBoolean,
-    ftFloat,
-    ftCurrency,
-    ftBCD,
-    ftDate,
-    ftTime,
-    ftDateTime,
-    ftBytes,
-    ftAutoInc,
-    ftBlob,
-    ftMemo,
-    ftFmtMemo,
-    ftParadoxOle,
-    ftGraphic,
-};
+// A field's data type, under the VCL's name for the one type the program asks
+// about; every other type is ftOther.
+enum class TFieldType { ftOther, ftAutoInc };
 
 class EngineCursor;
 class Session;
+class TFileStream;
 class TTable;
 
 // One column of the open table, reading the current record.
@@ -87,6 +70,26 @@ struct TIndexCheck {
     std::size_t problemCount;           // all of them
 };
 
+// Why a primary index was not made anew: the engine refuses for the reasons
+// before TableUnreadable, where a new index would be a guess; the repair adds
+// the last two.
+enum class TIndexRefusal {
+    OutOfOrder,        // the table's records are out of key order, or two share a key
+    OrderUncheckable,  // the order of a key field's values cannot be checked exactly
+    TooLarge,          // a count or block number beyond what an index's words hold
+    Encrypted,         // no index of an encrypted table has been seen
+    Header,            // the table's header lacks what the index is made from
+    RecordCount,       // the table's header miscounts its records, which no index cures
+    UnseenLayout,      // no index of the engine shows how this one would be laid out
+    TableUnreadable,   // the table's chain cannot be read
+    NotAFile,          // a folder, link, FIFO, socket or device has the index's name
+};
+struct TIndexBuild {
+    std::optional<TIndexRefusal> refusal;  // none: built
+    std::string why;                       // a sentence, when refused
+    std::vector<std::uint8_t> bytes;       // the whole new index, when built
+};
+
 // A Paradox table reached by its path through the engine's default session.
 // Closed when the object goes.
 class TTable {
@@ -104,6 +107,11 @@ public:
     // in a folder held open, where the header reader and writer open it too.
     void SetTableName(const std::string& name);
     void SetTableName(const os::PathAt& table);
+    // Allowed only while the table is closed. With a stream, the table is
+    // opened through the file that it holds (exclusively, say) instead of
+    // by its name, which then only names it in messages; null: by its name.
+    // The stream must outlive the open table.
+    void SetHeldFile(const TFileStream* file);
 
     bool Active() const;
     // Opening loads the engine on first use and throws EDBEngineError when the
@@ -124,6 +132,13 @@ public:
     // nothing for writing. Throws EDBEngineError when the table cannot be
     // read or has no key fields, Exception while closed.
     TIndexCheck CheckPrimaryIndex(const std::optional<std::string>& indexName) const;
+    // The same for the index that the stream holds.
+    TIndexCheck CheckPrimaryIndex(const TFileStream& index) const;
+    // A new primary index for the open keyed table, or why making one would
+    // be a guess (see OwEngineApi::buildIndex); the old index, if any, is
+    // the one the stream holds. Throws EDBEngineError when the table cannot
+    // be read or has no key fields, Exception while closed.
+    TIndexBuild BuildPrimaryIndex(const TFileStream* oldIndex) const;
 
     // Makes the last record in the table's default order current (none when
     // the table is empty). Throws EDBEngineError when the table is damaged.
@@ -140,6 +155,7 @@ private:
 
     Session* session_;
     os::PathAt table_ {std::string()};
+    const TFileStream* heldFile_ = nullptr;
     // The engine's handle, kept from one table to the next: open while the
     // table is.
     std::unique_ptr<EngineCursor> cursor_;

@@ -3,6 +3,8 @@
 #include "format/ParadoxLayout.h"
 #include "platform/Exceptions.h"
 #include "platform/FileStream.h"
+#include "repair/LockFileLook.h"
+#include "repair/TableFailure.h"
 
 #include <optional>
 
@@ -15,13 +17,17 @@ using paradox::DecodeCounter;
 constexpr std::int64_t kCounterAt = paradox::fixed_header::kAutoIncCounter;
 constexpr std::int32_t kCounterSize = paradox::kAutoIncCounterSize;
 
-constexpr char kReplaced[] = "The name now leads to another file than the one that was checked.";
 constexpr char kChangedAfterCheck[] = "The table changed after it was checked; run the repair again";
 constexpr char kOpenedMeanwhile[] =
     "another program opened the table while it was being repaired; run the repair again";
-constexpr char kOpenedWhileWritten[] =
-    "another program opened the table while its counter was being written, and may have changed the counter "
-    "meanwhile; run the repair again";
+// What to do once the counter was written under a program that may have
+// changed it since: with the value that was written.
+std::string CheckAgain(std::int32_t written, const std::string& why)
+{
+    return "The counter was written as " + std::to_string(written) + ", but " + why
+           + " and may have changed the counter since: check the table again now, and repair it again if it "
+             "needs it.";
+}
 
 std::function<void(WriteStep, const std::string&)> writeStepHook;
 
@@ -39,7 +45,7 @@ std::int32_t WriteAtCounter(TFileStream& stream, const std::uint8_t* bytes, std:
 
 HeaderWrite Failed(std::optional<std::int32_t> found, std::string why)
 {
-    return {HeaderWriteResult::Failed, found, std::move(why)};
+    return {HeaderWriteResult::Failed, found, std::move(why), false, std::nullopt};
 }
 
 // Whether the header still holds what was checked, the counter aside: a file
@@ -84,18 +90,18 @@ HeaderCounter ReadHeaderAutoInc(const os::PathAt& path)
 }
 
 HeaderWrite WriteHeaderAutoInc(const os::PathAt& path, std::int32_t value, const CheckedTable& checked,
-                               os::ExclusiveRules rules)
+                               WriteGuards guards)
 {
     Reached(WriteStep::BeforeOpen, path.path);
     std::optional<TFileStream> opened;
     try {
-        opened.emplace(path, fmOpenReadWrite, rules);
+        opened.emplace(path, fmOpenReadWrite, guards.rules);
     } catch (const ENotRegularFileError&) {
-        return Failed(std::nullopt, kReplaced);  // the file checked was a regular one
+        return Failed(std::nullopt, kNameLeadsElsewhere);  // the file checked was a regular one, and no link
     }
     TFileStream& stream = *opened;
     if (stream.Identity() != checked.file)
-        return Failed(std::nullopt, kReplaced);
+        return Failed(std::nullopt, kNameLeadsElsewhere);
     Reached(WriteStep::Held, path.path);
 
     if (!HeaderAsChecked(stream, checked.header))
@@ -108,24 +114,53 @@ HeaderWrite WriteHeaderAutoInc(const os::PathAt& path, std::int32_t value, const
     // A program stopped under its lease loses it to the next program that
     // opens the file, which may be writing the counter at this moment.
     if (!stream.StillExclusive())
-        return Failed(current, kOpenedMeanwhile);
+        return {HeaderWriteResult::Failed, current, kOpenedMeanwhile, true, std::nullopt};
     if (current >= value)
-        return {HeaderWriteResult::AlreadyHigh, current, {}};
+        return {HeaderWriteResult::AlreadyHigh, current, {}, false, std::nullopt};
+    const bool lockFileSpeaks = guards.lockFile && !os::ExclusiveKeepsOthersOut(stream.Mount());
+    // The last step before the write.
+    if (lockFileSpeaks) {
+        const LockFileLook look = LookForLockFile(path);
+        if (look.failure)
+            return Failed(current, "Not written: the table's folder could not be listed to look for its lock file: "
+                                       + *look.failure + ".");
+        if (look.lockFile)
+            return {HeaderWriteResult::Failed, current, {}, false, look.lockFile};
+    }
 
     const CounterBytes bytes = paradox::EncodeCounter(value);
-    const std::int32_t written = WriteAtCounter(stream, bytes.data(), kCounterSize);
-    if (written != kCounterSize)
-        return UndoShortWrite(stream, found, written);
+    if (stream.Seek(kCounterAt) != kCounterAt)
+        return UndoShortWrite(stream, found, 0);
+    const std::optional<std::int32_t> written = stream.WriteWhileExclusive(bytes.data(), kCounterSize);
+    if (!written)
+        return {HeaderWriteResult::Failed, current, kOpenedMeanwhile, true, std::nullopt};
+    if (*written != kCounterSize)
+        return UndoShortWrite(stream, found, *written);
     try {
         stream.FlushBuffers();
         Reached(WriteStep::Written, path.path);
         if (!stream.StillExclusive())
-            return {HeaderWriteResult::Contested, current, kOpenedWhileWritten};
+            return {HeaderWriteResult::Contested, current,
+                    CheckAgain(value, "another program opened the table while it was being written"), true,
+                    std::nullopt};
+        if (lockFileSpeaks) {
+            const LockFileLook look = LookForLockFile(path);
+            if (look.failure)
+                return {HeaderWriteResult::Contested, current,
+                        CheckAgain(value, "the table's folder could not be listed afterwards to look for its lock "
+                                          "file (" + *look.failure + "), so a Paradox program may have opened it,"),
+                        false, std::nullopt};
+            if (look.lockFile)
+                return {HeaderWriteResult::Contested, current,
+                        CheckAgain(value, *look.lockFile + " appeared beside the table while it was being written: "
+                                                          "a Paradox program opened it"),
+                        false, look.lockFile};
+        }
         stream.Close();
     } catch (const EWriteError& error) {
         return Failed(current, "The system could not store the counter: " + error.Message() + ".");
     }
-    return {HeaderWriteResult::Raised, current, {}};
+    return {HeaderWriteResult::Raised, current, {}, false, std::nullopt};
 }
 
 void SetWriteStepHook(std::function<void(WriteStep, const std::string& path)> hook)

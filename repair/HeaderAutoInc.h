@@ -43,7 +43,22 @@ enum class HeaderWriteResult {
 struct HeaderWrite {
     HeaderWriteResult result;
     std::optional<std::int32_t> found;  // the counter as read once the file was held
-    std::string failure;                // why, when Failed
+    std::string failure;                // why, when Failed or Contested
+    // Another program opened the table while it was held: before the write
+    // (Failed) or after it (Contested).
+    bool leaseBroken = false;
+    // The table's lock file, found right before the write (Failed) or once
+    // it was on the disk (Contested), as it is named; see WriteGuards.
+    std::optional<std::string> lockFile;
+};
+
+// What a write looks at besides the exclusive open.
+struct WriteGuards {
+    os::ExclusiveRules rules;
+    // Where the exclusive open cannot keep other computers out, whether the
+    // table's lock file is looked for (LookForLockFile) right before the
+    // write and again once it is on the disk, to stand in for it.
+    bool lockFile = false;
 };
 
 // Raises the counter of the file that was checked to the value. Opens the file
@@ -52,15 +67,17 @@ struct HeaderWrite {
 // leads to another file or to no regular file, when any byte of the header
 // but the counter's differs from the checked one (the file was rewritten in
 // place, or records were added), when the counter has meanwhile reached the
-// value, so that a counter is never lowered, or when another program has
-// opened the file since it was taken (a broken lease). After a short write it
-// puts the original bytes back. Raised only when the write, the flush to the
-// disk and the close all succeeded with the file still held exclusively.
-// Throws EFOpenError when the file cannot be opened exclusively, or where the
-// rules do not let the writer go on without knowing that nobody else has it
-// open.
+// value, so that a counter is never lowered, when another program has opened
+// the file since it was taken (a broken lease, asked right before the write
+// with nothing else in between), or where the guards ask for it, when the
+// table's lock file lies beside it. After a short write it puts the original
+// bytes back. Raised only when the write, the flush to the disk and the close
+// all succeeded with the file still held exclusively, and no lock file found
+// after it. Throws EFOpenError when the file cannot be opened exclusively, or
+// where the rules do not let the writer go on without knowing that nobody
+// else has it open.
 HeaderWrite WriteHeaderAutoInc(const os::PathAt& path, std::int32_t value, const CheckedTable& checked,
-                               os::ExclusiveRules rules = {});
+                               WriteGuards guards = {});
 
 // Test seam: where in a write a test may act on the file as another program
 // would: before the writer opens it, once it holds it exclusively, and once

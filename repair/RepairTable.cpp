@@ -4,18 +4,18 @@
 
 namespace ordwell {
 
-TableRepair RepairTable(const os::PathAt& path, const TableExamination& examined, os::ExclusiveRules rules)
+TableRepair RepairTable(const os::PathAt& path, const TableExamination& examined, WriteGuards guards)
 {
     const HeaderWrite write =
-        OnOneTable([&] { return WriteHeaderAutoInc(path, examined.target, examined.checked, rules); });
+        OnOneTable([&] { return WriteHeaderAutoInc(path, examined.target, examined.checked, guards); });
     const std::int32_t old = write.found.value_or(examined.headerCounter);
     switch (write.result) {
-    case HeaderWriteResult::Raised: return {write.result, old, examined.target, {}};
-    case HeaderWriteResult::AlreadyHigh: return {write.result, old, old, {}};
+    case HeaderWriteResult::Raised: return {write.result, old, examined.target, {}, false, std::nullopt};
+    case HeaderWriteResult::AlreadyHigh: return {write.result, old, old, {}, false, std::nullopt};
     case HeaderWriteResult::Failed:
     case HeaderWriteResult::Contested: break;
     }
-    return {write.result, old, std::nullopt, write.failure};
+    return {write.result, old, std::nullopt, write.failure, write.leaseBroken, write.lockFile};
 }
 
 }  // namespace ordwell

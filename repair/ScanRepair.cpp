@@ -12,7 +12,8 @@ namespace {
 // it with the last record, and moves to the last record of every table.
 constexpr ExamineRules kWindowRules {CounterSource::HeaderReader, Comparison::LastRecord, nullptr, true};
 
-ScanResult Result(TTable& table, const os::PathAt& path)
+// What the row of this table says.
+ScanResult ScanResultOf(TTable& table, const os::PathAt& path)
 {
     TableExamination examined;
     try {
@@ -43,7 +44,7 @@ void ScanAndRepair(const std::string& folder, TTable& table, RowSink& rows)
     const std::shared_ptr<const os::Folder> held = SearchFolder(search);
     do {
         rows.AddRow(search.Name);
-        rows.SetResult(Result(table, os::PathAt(held, search.Name, folder + PathDelim + search.Name)));
+        rows.SetResult(ScanResultOf(table, os::PathAt(held, search.Name, folder + PathDelim + search.Name)));
     } while (FindNext(search) == 0);
 }
 

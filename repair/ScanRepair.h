@@ -13,9 +13,6 @@ class TTable;
 // say it in their words.
 enum class ScanResult { Ok, Fixed, Error };
 
-// The names of a folder's tables, as the file search matches them.
-inline constexpr char kTableMask[] = "*.db";
-
 // Where the scan reports: one row per file, then at most one result for it.
 class RowSink {
 public:

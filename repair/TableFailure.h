@@ -8,6 +8,10 @@
 
 namespace ordwell {
 
+// Why a write stops when a table's name no longer leads to the file that was
+// examined.
+inline constexpr char kNameLeadsElsewhere[] = "The name now leads to another file than the one that was checked.";
+
 // A table that could not be examined or repaired: damaged, busy, refusing
 // every password given, gone. Other tables can still be examined.
 class ETableFailed : public Exception {

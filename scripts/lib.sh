@@ -9,7 +9,7 @@ ORDWELL_CORPUS=$(dirname "$ORDWELL_ROOT")/shared/corpus
 # What building the program needs, and what the tests need on top of it.
 ORDWELL_BUILD_PACKAGES=(cmake make g++ qt6-base-dev libgl-dev fonts-wine)
 ORDWELL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool imagemagick openbox x11-utils
-                       dbus-daemon libglib2.0-bin at-spi2-core gir1.2-atspi-2.0 python3-gi
+                       dbus-daemon libglib2.0-bin at-spi2-core gir1.2-atspi-2.0 python3-gi qt6ct
                        clang libclang-rt-14-dev pxlib-dev desktop-file-utils appstream groff-base
                        nlohmann-json3-dev bindfs bash-completion)
 # What the benchmarks need on top of the build; the tests do not.

@@ -1,7 +1,7 @@
 #include "app/qt/PasswordDialog.h"
 
-#include "app/Design.h"
 #include "app/Texts.h"
+#include "platform/Session.h"
 #include "shell/qt/DisplayText.h"
 
 #include <QApplication>
@@ -34,7 +34,7 @@ std::optional<std::string> AskTablePassword(const std::string& tablePath)
     prompt->setBuddy(entry);
     entry->setAccessibleDescription(kEntryDescription);
     entry->setEchoMode(QLineEdit::Password);
-    entry->setMaxLength(design::kLongestPassword);
+    entry->setMaxLength(Session::kLongestPassword);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     // An empty password can never match, so it is not offered to the engine.

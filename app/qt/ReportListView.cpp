@@ -1,13 +1,59 @@
 #include "app/qt/ReportListView.h"
 
+#include "app/Design.h"
+
+#include <QEvent>
+#include <QHeaderView>
 #include <QStyleOptionFocusRect>
+#include <QStyledItemDelegate>
 #include <QStylePainter>
 
+#include <algorithm>
+
 namespace ordwell {
+namespace {
+
+// The height of a line of the list's font. Qt measures Tahoma without the
+// room for accents, 11 pixels high where the system's list view counts 13,
+// and the rows must hold what that room holds.
+int LineHeight(const QFontMetrics& metrics)
+{
+    return std::max(design::kWindowFontLineHeight, metrics.height());
+}
+
+// Rows spaced as the system's list view spaces them: a line and one pixel.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(LineHeight(option.fontMetrics) + design::kListRowPadding);
+        return size;
+    }
+};
+
+}  // namespace
 
 ReportListView::ReportListView(QWidget* parent) : QTreeWidget(parent), focused_(palette())
 {
+    setItemDelegate(new RowDelegate(this));
+    FitHeader();
     ShowSelection(false);
+}
+
+void ReportListView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        FitHeader();
+    QTreeWidget::changeEvent(event);
+}
+
+// The header as high as the system's list view makes it: a line and four pixels.
+void ReportListView::FitHeader()
+{
+    header()->setFixedHeight(LineHeight(fontMetrics()) + design::kListHeaderPadding);
 }
 
 void ReportListView::focusInEvent(QFocusEvent* event)

@@ -9,6 +9,7 @@
 
 namespace ordwell {
 
+// Where this window is built, a program is given no such request.
 ShowCommand StartupShowCommand()
 {
     return ShowCommand::Normal;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ShowCommand.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -7,12 +9,6 @@
 class QWidget;
 
 namespace ordwell {
-
-enum class ShowCommand { Normal, Maximized, Minimized };
-
-// How the process was asked to show its first window. Where this window is
-// built, a program is given no such request: always Normal.
-ShowCommand StartupShowCommand();
 
 // Where a window with this frame size sits centred on the screen, never above
 // or left of the screen's corner.

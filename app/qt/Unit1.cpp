@@ -2,13 +2,12 @@
 
 #include "app/Design.h"
 #include "app/Identity.h"
+#include "app/OpenDirectory.h"
 #include "app/Texts.h"
 #include "app/qt/Fonts.h"
 #include "app/qt/Guarded.h"
 #include "app/qt/HighContrast.h"
 #include "app/qt/ListViewRows.h"
-#include "platform/ProgramFolder.h"
-#include "repair/ScanRepair.h"
 #include "shell/qt/BrowseForDirectory.h"
 #include "shell/qt/DisplayText.h"
 #include "shell/qt/WebLink.h"
@@ -77,14 +76,13 @@ Tfrm_autoinc_fixer::Tfrm_autoinc_fixer(QWidget* parent)
 
 void Tfrm_autoinc_fixer::Button3Click(QObject* /*Sender*/)
 {
-    // Cancelling scans the program's own folder; its trailing separator then
-    // doubles in every path, which the system takes as one.
-    std::string folder = ProgramFolder();
-    if (chooseFolder_(this, folder, text::kSelectDirectory, kBrowseFlags))
-        Edit1->setText(DisplayText(folder));
-    list->clear();
     ListViewRows rows(*list);
-    ScanAndRepair(folder, Table1, rows);
+    OpenDirectory({[this](std::string& folder) {
+                       return chooseFolder_(this, folder, text::kSelectDirectory, kBrowseFlags);
+                   },
+                   [this](const std::string& folder) { Edit1->setText(DisplayText(folder)); },
+                   [this] { list->clear(); }},
+                  rows, Table1);
 }
 
 void Tfrm_autoinc_fixer::Label3Click(QObject* /*Sender*/)
@@ -129,6 +127,10 @@ void Tfrm_autoinc_fixer::ApplyDesign()
         control->setGeometry(box.left, box.top, box.width, box.height);
     list->setColumnWidth(0, design::kNameColumnWidth);
     list->setColumnWidth(1, design::kResultColumnWidth);
+    // The columns' titles stay empty on the screen; a screen reader names them.
+    list->headerItem()->setData(0, Qt::AccessibleTextRole, QString::fromUtf8(text::kNameColumn));
+    list->headerItem()->setData(1, Qt::AccessibleTextRole, QString::fromUtf8(text::kResultColumn));
+    StatusBar1->setAccessibleName(QString::fromUtf8(text::kStatusBar));
 
     setWindowTitle(kApplicationTitle);
     Label1->setText(kApplicationTitle);
@@ -149,8 +151,14 @@ void Tfrm_autoinc_fixer::ApplyDesign()
     SetColour(*Button3, QPalette::ButtonText, Colour(design::kButton3TextColour));
 }
 
+// The design's fonts whatever the platform's theme says, also when it sets
+// the application's font once the window stands: the window's own font, with
+// every property given, is what its controls take theirs from.
 void Tfrm_autoinc_fixer::ApplyFonts()
 {
+    QFont window = WindowFont();
+    window.setResolveMask(QFont::AllPropertiesResolved);
+    setFont(window);
     Label1->setFont(HeadingFont());
     QFont link = WindowFont();
     link.setUnderline(true);

@@ -26,6 +26,8 @@ HWND ApplicationWindow()
     return running ? running->Handle() : nullptr;
 }
 
+// From the process's start-up information: maximised and minimised without
+// activation are honoured, every other command opens the window normally.
 ShowCommand StartupShowCommand()
 {
     STARTUPINFOW startup {};

@@ -1,17 +1,12 @@
 #pragma once
 
+#include "app/ShowCommand.h"
+
 #include <windows.h>
 
 namespace ordwell {
 
 class Tfrm_autoinc_fixer;
-
-enum class ShowCommand { Normal, Maximized, Minimized };
-
-// How the process was asked to show its first window, from its start-up
-// information: maximised and minimised without activation are honoured, every
-// other command opens the window normally.
-ShowCommand StartupShowCommand();
 
 // The application object: its own hidden window, which carries the title
 // "Ordwell" and the taskbar button, owns the main window and every error box,

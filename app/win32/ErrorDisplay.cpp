@@ -3,6 +3,7 @@
 #include "app/ErrorText.h"
 #include "app/Identity.h"
 #include "app/win32/Application.h"
+#include "app/win32/HeldRedraw.h"
 #include "os/win32/Utf16.h"
 
 #include <optional>
@@ -99,6 +100,7 @@ void ShowErrorBox(const std::wstring& text)
     {
         const OnMonitorOf placed(application, active);
         const OtherWindowsDisabled disabled(application);
+        const ModalShown shown;
         MessageBoxW(application, text.c_str(), os::win32::WideForDisplay(kApplicationTitle).c_str(),
                     MB_OK | MB_ICONERROR);
     }

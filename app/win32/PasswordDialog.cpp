@@ -1,10 +1,11 @@
 #include "app/win32/PasswordDialog.h"
 
-#include "app/Design.h"
 #include "app/Texts.h"
 #include "app/win32/Application.h"
+#include "app/win32/HeldRedraw.h"
 #include "app/win32/ResourceIds.h"
 #include "os/win32/Utf16.h"
+#include "platform/Session.h"
 
 #include <windows.h>
 
@@ -40,7 +41,7 @@ void Initialize(HWND dialog, const PasswordRequest& request)
     SetDlgItemTextW(dialog, ORDWELL_PASSWORD_PROMPT, Prompt(request.tableName).c_str());
     SetText(dialog, IDOK, text::kOk);
     SetText(dialog, IDCANCEL, text::kCancel);
-    SendDlgItemMessageW(dialog, ORDWELL_PASSWORD_ENTRY, EM_LIMITTEXT, design::kLongestPassword, 0);
+    SendDlgItemMessageW(dialog, ORDWELL_PASSWORD_ENTRY, EM_LIMITTEXT, Session::kLongestPassword, 0);
     // An empty password can never match, so it is not offered to the engine.
     EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
 }
@@ -101,6 +102,7 @@ std::optional<std::string> AskTablePassword(const std::string& tablePath) noexce
     try {
         PasswordRequest request {TableName(tablePath), std::nullopt};
         HWND owner = GetActiveWindow();
+        const ModalShown shown;
         const INT_PTR answer =
             DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ORDWELL_PASSWORD_DIALOG),
                             owner ? owner : ApplicationWindow(), DialogProc, reinterpret_cast<LPARAM>(&request));

@@ -2,14 +2,13 @@
 
 #include "app/Design.h"
 #include "app/Identity.h"
+#include "app/OpenDirectory.h"
 #include "app/Texts.h"
 #include "app/win32/Application.h"
 #include "app/win32/ListViewRows.h"
 #include "app/win32/WindowClass.h"
 #include "os/win32/LastError.h"
 #include "os/win32/Utf16.h"
-#include "platform/ProgramFolder.h"
-#include "repair/ScanRepair.h"
 #include "shell/win32/BrowseForDirectory.h"
 #include "shell/win32/WebLink.h"
 
@@ -100,15 +99,16 @@ Tfrm_autoinc_fixer::~Tfrm_autoinc_fixer()
 
 void Tfrm_autoinc_fixer::Button3Click(HWND /*Sender*/)
 {
-    // Cancelling scans the program's own folder; its trailing backslash then
-    // doubles in every path, which the system takes as one.
-    std::string folder = ProgramFolder();
-    if (BrowseForDirectory(handle_, folder, text::kSelectDirectory,
-                           BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_VALIDATE))
-        SetWindowTextW(Edit1, os::win32::WideForDisplay(folder).c_str());
-    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     ListViewRows rows(list);
-    ScanAndRepair(folder, Table1, rows);
+    OpenDirectory({[this](std::string& folder) {
+                       return BrowseForDirectory(handle_, folder, text::kSelectDirectory,
+                                                 BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_VALIDATE);
+                   },
+                   [this](const std::string& folder) {
+                       SetWindowTextW(Edit1, os::win32::WideForDisplay(folder).c_str());
+                   },
+                   [this] { SendMessageW(list, LVM_DELETEALLITEMS, 0, 0); }},
+                  rows, Table1);
 }
 
 void Tfrm_autoinc_fixer::Label3Click(HWND /*Sender*/)
@@ -143,6 +143,11 @@ LRESULT Tfrm_autoinc_fixer::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATE:
         OnActivate(LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0);
         return 0;
+    case DM_GETDEFID:
+        // The keyboard navigation asks which button is the default when a
+        // control takes the focus and when Return is pressed: the focused
+        // button, or none.
+        return GetFocus() == Button3 ? MAKELRESULT(kButton3Id, DC_HASDEFID) : 0;
     case WM_SYSCOMMAND:
         // Minimising the main window minimises the program.
         if ((wParam & 0xFFF0) == SC_MINIMIZE) {
@@ -154,6 +159,7 @@ LRESULT Tfrm_autoinc_fixer::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         DestroyWindow(handle_);
         return 0;
     case WM_DESTROY:
+        names_.Clear();
         PostQuitMessage(0);
         return 0;
     }
@@ -175,6 +181,10 @@ void Tfrm_autoinc_fixer::CreateControls()
         column.cx = scale(width);
         SendMessageW(list, LVM_INSERTCOLUMNW, index++, reinterpret_cast<LPARAM>(&column));
     }
+    // The titles stay empty on the screen; a screen reader names the columns.
+    HWND header = ListView_GetHeader(list);
+    names_.Name(header, 1, text::kNameColumn);
+    names_.Name(header, 2, text::kResultColumn);
     Edit1 = CreateControl(WC_EDITW, {}, WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
                           scale(design::kEdit1), kEdit1Id, fonts_.Window());
     Button3 = CreateControl(WC_BUTTONW, text::kOpenDirectory, WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0,
@@ -192,6 +202,7 @@ void Tfrm_autoinc_fixer::CreateControls()
     // What follows a tab is centred.
     const std::wstring panel = L"\t" + os::win32::Wide(kApplicationTitle);
     SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(panel.c_str()));
+    names_.Name(StatusBar1, CHILDID_SELF, text::kStatusBar);
 
     Label1 = CreateLabel(kApplicationTitle, design::kLabel1, kLabel1Id, fonts_.Heading());
     Label2 = CreateLabel(text::kPurpose, design::kLabel2, kLabel2Id, fonts_.Window());

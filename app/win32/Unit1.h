@@ -3,6 +3,7 @@
 #include "app/win32/Fonts.h"
 #include "app/win32/Handles.h"
 #include "app/win32/Pictures.h"
+#include "app/win32/ScreenReaderNames.h"
 #include "platform/Table.h"
 
 #include <utility>
@@ -64,6 +65,7 @@ private:
     win32::OwnedIcon icon_;
     TransparentPicture donation_;
     win32::OwnedBrush edit1Brush_;
+    ScreenReaderNames names_;
     HWND handle_ = nullptr;
     // Where the focus was when the window was last deactivated.
     HWND focus_ = nullptr;

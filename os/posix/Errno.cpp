@@ -19,6 +19,7 @@ ErrorKind KindOf(int error)
     case EROFS: return ErrorKind::Denied;
     case EISDIR:
     case ENXIO: return ErrorKind::NotRegularFile;  // a folder, a socket, a device
+    case EEXIST: return ErrorKind::Exists;
     default: return ErrorKind::Other;
     }
 }

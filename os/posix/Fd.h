@@ -3,6 +3,7 @@
 #include "os/Folder.h"
 
 #include <cstdint>
+#include <span>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,6 +25,10 @@ public:
 private:
     int fd_;
 };
+
+// Up to into.size() bytes of the file from the offset; fewer only where the
+// file ends. Throws os::Error.
+std::size_t ReadAt(int fd, std::uint64_t offset, std::span<std::uint8_t> into);
 
 // What a name in this folder is looked up from: the folder's descriptor, or
 // for the current folder AT_FDCWD.

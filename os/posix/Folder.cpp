@@ -1,6 +1,10 @@
 #include "os/Folder.h"
 
 #include "os/posix/Errno.h"
+#include "os/posix/Fd.h"
+
+#include <climits>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,6 +67,36 @@ Folder::Folder(const Folder& parent, const std::string& name, bool followLinks)
 Folder::~Folder()
 {
     ::close(static_cast<int>(handle_));
+}
+
+PathAt LinkTarget(const PathAt& link)
+{
+    const posix::Fd target(posix::RetryOnInterrupt(
+        [&] { return ::openat(posix::AtFolder(link.FolderHandle()), link.name.c_str(), O_PATH | O_CLOEXEC); }));
+    if (target.get() < 0)
+        throw posix::ErrnoError(errno);
+    struct stat reached {};
+    if (fstat(target.get(), &reached) != 0)
+        throw posix::ErrnoError(errno);
+    // The kernel's own name for what the descriptor reached, every link on
+    // the way resolved.
+    char path[PATH_MAX] = {};
+    const std::string self = "/proc/self/fd/" + std::to_string(target.get());
+    const ssize_t length = ::readlink(self.c_str(), path, sizeof path - 1);
+    if (length <= 0)
+        throw posix::ErrnoError(length < 0 ? errno : ENOENT);
+    const std::string full(path, static_cast<std::size_t>(length));
+    const std::size_t slash = full.rfind('/');
+    if (full.front() != '/' || slash == std::string::npos || slash + 1 == full.size())
+        throw Error(ErrorKind::NotFound, ENOENT, "What the link leads to has no name");
+    auto folder = std::make_shared<const Folder>(slash == 0 ? std::string("/") : full.substr(0, slash));
+    const std::string name = full.substr(slash + 1);
+    // Named again from its folder: the same file, or it was moved meanwhile.
+    struct stat named {};
+    if (fstatat(static_cast<int>(folder->Handle()), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0
+        || named.st_dev != reached.st_dev || named.st_ino != reached.st_ino)
+        throw Error(ErrorKind::NotFound, ENOENT, "What the link leads to was moved while it was followed");
+    return PathAt(std::move(folder), name, full);
 }
 
 }  // namespace ordwell::os

@@ -15,11 +15,23 @@ namespace ordwell::os {
 namespace {
 
 // File system magic numbers as statfs reports them.
+constexpr unsigned long kExt = 0xEF53;  // ext2, ext3 and ext4 alike
+constexpr unsigned long kXfs = 0x58465342;
+constexpr unsigned long kBtrfs = 0x9123683E;
+constexpr unsigned long kF2fs = 0xF2F52010;
+constexpr unsigned long kTmpfs = 0x01021994;
 constexpr unsigned long kSmb = 0x517B;
 constexpr unsigned long kCifs = 0xFF534D42;
 constexpr unsigned long kSmb2 = 0xFE534D42;
 constexpr unsigned long kNfs = 0x6969;
 constexpr unsigned long kFuse = 0x65735546;
+constexpr unsigned long kOverlay = 0x794C7630;
+constexpr unsigned long kNineP = 0x01021997;
+constexpr unsigned long kCeph = 0x00C36400;
+constexpr unsigned long kOpenAfs = 0x5346414F;
+constexpr unsigned long kKernelAfs = 0x6B414653;
+constexpr unsigned long kGfs2 = 0x01161970;
+constexpr unsigned long kOcfs2 = 0x7461636F;
 
 // The kind belongs to the file system, so it is asked once per device: a
 // folder of many tables then costs no look per table. A device number can
@@ -58,23 +70,44 @@ DeviceMounts deviceMounts;
 
 }  // namespace
 
-MountKind posix::MountOf(int fd)
+MountKind posix::MountKindOf(unsigned long fsType)
 {
-    struct statfs status {};
-    if (RetryOnInterrupt([&] { return fstatfs(fd, &status); }) != 0)
-        throw ErrnoError(errno);
-    switch (static_cast<unsigned long>(status.f_type)) {
+    switch (fsType) {
+    // Every open of a file on these reaches the one inode that the lease is
+    // taken on.
+    case kExt:
+    case kXfs:
+    case kBtrfs:
+    case kF2fs:
+    case kTmpfs: return MountKind::Local;
     case kSmb:
     case kCifs:
     case kSmb2: return MountKind::Smb;
     case kNfs: return MountKind::Nfs;
     case kFuse: return MountKind::Fuse;
-    default: return MountKind::Local;
+    case kOverlay: return MountKind::Overlay;
+    case kNineP: return MountKind::NineP;
+    case kCeph: return MountKind::Ceph;
+    case kOpenAfs:
+    case kKernelAfs: return MountKind::Afs;
+    case kGfs2: return MountKind::Gfs2;
+    case kOcfs2: return MountKind::Ocfs2;
+    default: return MountKind::Unknown;
     }
+}
+
+MountKind posix::MountOf(int fd)
+{
+    struct statfs status {};
+    if (RetryOnInterrupt([&] { return fstatfs(fd, &status); }) != 0)
+        throw ErrnoError(errno);
+    return MountKindOf(static_cast<unsigned long>(static_cast<unsigned int>(status.f_type)));
 }
 
 MountKind File::Mount() const
 {
+    if (heldOn_)
+        return *heldOn_;
     if (const std::optional<MountKind> known = deviceMounts.Find(identity_.volume))
         return *known;
     const MountKind mount = posix::MountOf(static_cast<int>(handle_));

@@ -4,15 +4,6 @@
 
 namespace ordwell::os {
 
-std::string FullPath(const std::string& path)
-{
-    std::error_code ignored;
-    std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-    if (absolute.empty())
-        absolute = path;
-    return absolute.lexically_normal().native();
-}
-
 std::string AbsolutePath(const std::string& path)
 {
     std::error_code ignored;

@@ -4,6 +4,7 @@
 #include "os/posix/Interrupts.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -53,6 +54,12 @@ private:
 bool IsTerminal(StandardStream stream)
 {
     return isatty(Fd(stream)) == 1;
+}
+
+bool TerminalTakesEscapes(StandardStream stream)
+{
+    const char* kind = std::getenv("TERM");
+    return IsTerminal(stream) && kind && *kind && std::string_view(kind) != "dumb";
 }
 
 std::optional<int> TerminalColumns(StandardStream stream)

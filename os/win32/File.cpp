@@ -1,11 +1,15 @@
 #include "os/File.h"
 
+#include "os/Paths.h"
 #include "os/win32/LastError.h"
+#include "os/win32/ReadAt.h"
 #include "os/win32/RelativeOpen.h"
 #include "os/win32/Utf16.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
+#include <vector>
 #include <windows.h>
 #include <winnetwk.h>
 #include <winternl.h>
@@ -15,8 +19,20 @@ namespace {
 
 std::optional<int> closeFailure;
 std::optional<int> writeFailure;
+std::optional<int> syncFailure;
+std::optional<int> renameFailure;
 
-HANDLE Handle(std::intptr_t handle)
+// Throws the injected failure once, if there is one.
+void Injected(std::optional<int>& failure)
+{
+    if (!failure)
+        return;
+    const int injected = *failure;
+    failure.reset();
+    throw win32::SystemError(static_cast<DWORD>(injected));
+}
+
+HANDLE AsHandle(std::intptr_t handle)
 {
     return reinterpret_cast<HANDLE>(handle);
 }
@@ -67,14 +83,35 @@ MountKind MountOf(HANDLE handle)
     }
 }
 
-// Refuses anything but a file on a disk before the first read: a pipe, a
-// console or a device under the name could block or have effects of its own,
-// and a raw volume answers no question about files.
 struct Admitted {
     FileIdentity identity;
     std::uint64_t length;
+    std::optional<MountKind> mount = std::nullopt;  // an exclusive open's
 };
 
+Admitted IdentityAndLength(const BY_HANDLE_FILE_INFORMATION& information)
+{
+    return {{information.dwVolumeSerialNumber,
+             static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow},
+            static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow};
+}
+
+// Which file the handle is, and how long; closes it and throws when the
+// system will not say.
+Admitted Known(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION information {};
+    if (!GetFileInformationByHandle(handle, &information)) {
+        const Error error = win32::LastError();
+        CloseHandle(handle);
+        throw error;
+    }
+    return IdentityAndLength(information);
+}
+
+// Refuses anything but a file on a disk before the first read: a pipe, a
+// console or a device under the name could block or have effects of its own,
+// and a raw volume answers no question about files.
 Admitted Admit(HANDLE handle, Sharing sharing, ExclusiveRules rules)
 {
     if (GetFileType(handle) != FILE_TYPE_DISK)
@@ -89,11 +126,44 @@ Admitted Admit(HANDLE handle, Sharing sharing, ExclusiveRules rules)
     // some network shares) may grant it: asked again of the open file.
     if (sharing == Sharing::Exclusive && (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
         throw win32::SystemError(ERROR_ACCESS_DENIED);
-    if (sharing == Sharing::Exclusive && !rules.allowNetwork && !ExclusiveKeepsOthersOut(MountOf(handle)))
-        throw Error(ErrorKind::NetworkShare, 0, "The file lies where other computers' use of it cannot be seen");
-    return {{information.dwVolumeSerialNumber,
-             static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow},
-            static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow};
+    Admitted admitted = IdentityAndLength(information);
+    if (sharing == Sharing::DenyNone)
+        return admitted;
+    admitted.mount = MountOf(handle);
+    if (!rules.allowNetwork && !ExclusiveKeepsOthersOut(*admitted.mount))
+        throw Error(ErrorKind::NetworkShare, static_cast<int>(*admitted.mount),
+                    "The file lies where not every program that has it open can be seen");
+    return admitted;
+}
+
+// A writer never goes through a link: whoever may plant one in a shared
+// folder would choose the file written. The name is opened itself first; a
+// reparse point of another kind (a deduplicated or cloud file) is opened
+// again through its filter, and must be the same file.
+template <typename Open>
+HANDLE OpenNotThroughALink(const Open& open)
+{
+    const HANDLE itself = open(true);
+    FILE_ATTRIBUTE_TAG_INFO tag {};
+    if (!GetFileInformationByHandleEx(itself, FileAttributeTagInfo, &tag, sizeof tag)) {
+        CloseHandle(itself);
+        throw NotARegularFile();  // no file on a disk answers so
+    }
+    if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return itself;
+    const Error refusal(ErrorKind::Link, ERROR_CANT_ACCESS_FILE, "The name is a link, which is not written through");
+    if (IsReparseTagNameSurrogate(tag.ReparseTag)) {
+        CloseHandle(itself);
+        throw refusal;
+    }
+    const FileIdentity named = Known(itself).identity;
+    CloseHandle(itself);
+    const HANDLE through = open(false);
+    if (Known(through).identity != named) {
+        CloseHandle(through);
+        throw refusal;
+    }
+    return through;
 }
 
 }  // namespace
@@ -112,19 +182,25 @@ File::File(std::intptr_t folder, const std::string& name, Sharing sharing, Exclu
     const bool exclusive = sharing == Sharing::Exclusive;
     const DWORD access = exclusive ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
     const DWORD share = exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    if (folder == kCurrentFolder) {
-        const std::wstring path = win32::Wide(name);
-        handle = CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE)
-            throw OpenRefusal(path);
-    } else {
-        handle = win32::OpenWithin(reinterpret_cast<HANDLE>(folder), name, access, share, FILE_NON_DIRECTORY_FILE);
-    }
+    const auto open = [&](bool reparsePointItself) {
+        if (folder == kCurrentFolder) {
+            const std::wstring path = win32::Wide(name);
+            const HANDLE opened =
+                CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | (reparsePointItself ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
+            if (opened == INVALID_HANDLE_VALUE)
+                throw OpenRefusal(path);
+            return opened;
+        }
+        return win32::OpenWithin(reinterpret_cast<HANDLE>(folder), name, access, share,
+                                 FILE_NON_DIRECTORY_FILE | (reparsePointItself ? FILE_OPEN_REPARSE_POINT : 0));
+    };
+    const HANDLE handle = exclusive ? OpenNotThroughALink(open) : open(false);
     try {
         const Admitted admitted = Admit(handle, sharing, rules);
         identity_ = admitted.identity;
         lengthAtOpen_ = admitted.length;
+        heldOn_ = admitted.mount;
     } catch (...) {
         CloseHandle(handle);
         throw;
@@ -132,9 +208,46 @@ File::File(std::intptr_t folder, const std::string& name, Sharing sharing, Exclu
     handle_ = reinterpret_cast<std::intptr_t>(handle);
 }
 
+File File::CreateNew(const PathAt& path, const File&)
+{
+    // Shares nothing, and may be renamed and removed through this handle.
+    constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (!path.folder) {
+        handle = CreateFileW(win32::Wide(path.name).c_str(), kAccess, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            throw win32::LastError();
+    } else {
+        handle = win32::OpenWithin(AsHandle(path.FolderHandle()), path.name, kAccess, 0, FILE_NON_DIRECTORY_FILE,
+                                   FILE_CREATE);
+    }
+    BY_HANDLE_FILE_INFORMATION information {};
+    if (!GetFileInformationByHandle(handle, &information)) {
+        const Error error = win32::LastError();
+        // Made, but not known: taken away again.
+        FILE_DISPOSITION_INFO remove {TRUE};
+        SetFileInformationByHandle(handle, FileDispositionInfo, &remove, sizeof remove);
+        CloseHandle(handle);
+        throw error;
+    }
+    return File(reinterpret_cast<std::intptr_t>(handle), Sharing::Exclusive, IdentityAndLength(information).identity,
+                0);
+}
+
+File File::SecondHandle(std::intptr_t handle)
+{
+    HANDLE second = INVALID_HANDLE_VALUE;
+    if (!DuplicateHandle(GetCurrentProcess(), AsHandle(handle), GetCurrentProcess(), &second, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+        throw win32::LastError();
+    const Admitted known = Known(second);
+    return File(reinterpret_cast<std::intptr_t>(second), Sharing::DenyNone, known.identity, known.length);
+}
+
 File::File(File&& other) noexcept
     : handle_(other.handle_), sharing_(other.sharing_), leased_(other.leased_), identity_(other.identity_),
-      lengthAtOpen_(other.lengthAtOpen_)
+      lengthAtOpen_(other.lengthAtOpen_), heldOn_(other.heldOn_)
 {
     other.handle_ = -1;
 }
@@ -142,12 +255,12 @@ File::File(File&& other) noexcept
 File::~File()
 {
     if (handle_ != -1)
-        CloseHandle(Handle(handle_));
+        CloseHandle(AsHandle(handle_));
 }
 
 MountKind File::Mount() const
 {
-    return MountOf(Handle(handle_));
+    return heldOn_ ? *heldOn_ : MountOf(AsHandle(handle_));
 }
 
 MountKind MountNow(const PathAt& path)
@@ -163,7 +276,7 @@ MountKind MountNow(const PathAt& path)
         if (handle == INVALID_HANDLE_VALUE)
             throw win32::LastError();
     } else {
-        handle = win32::OpenWithin(Handle(path.FolderHandle()), path.name, FILE_READ_ATTRIBUTES, kShareAll, 0);
+        handle = win32::OpenWithin(AsHandle(path.FolderHandle()), path.name, FILE_READ_ATTRIBUTES, kShareAll, 0);
     }
     const MountKind mount = MountOf(handle);
     CloseHandle(handle);
@@ -183,13 +296,13 @@ bool File::StillExclusive() const
     return true;
 }
 
-std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+std::size_t win32::ReadAt(HANDLE handle, std::uint64_t offset, std::span<std::uint8_t> into)
 {
     std::size_t done = 0;
     while (done < into.size()) {
         OVERLAPPED at = At(offset + done);
         DWORD got = 0;
-        if (!ReadFile(Handle(handle_), into.data() + done, OneCall(into.size() - done), &got, &at)) {
+        if (!ReadFile(handle, into.data() + done, OneCall(into.size() - done), &got, &at)) {
             if (GetLastError() == ERROR_HANDLE_EOF)
                 break;
             throw win32::LastError();
@@ -201,38 +314,78 @@ std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) con
     return done;
 }
 
+std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
+    return win32::ReadAt(AsHandle(handle_), offset, into);
+}
+
 std::size_t File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
 {
-    if (writeFailure) {
-        const int injected = *writeFailure;
-        writeFailure.reset();
-        throw win32::SystemError(static_cast<DWORD>(injected));
-    }
+    Injected(writeFailure);
     OVERLAPPED at = At(offset);
     DWORD written = 0;
-    if (!WriteFile(Handle(handle_), bytes.data(), OneCall(bytes.size()), &written, &at))
+    if (!WriteFile(AsHandle(handle_), bytes.data(), OneCall(bytes.size()), &written, &at))
         throw win32::LastError();
     return written;
 }
 
+std::optional<std::size_t> File::WriteAtWhileExclusive(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    // The share modes keep everybody else out until the handle is closed.
+    return WriteAt(offset, bytes);
+}
+
 void File::Sync()
 {
-    if (!FlushFileBuffers(Handle(handle_)))
+    Injected(syncFailure);
+    if (!FlushFileBuffers(AsHandle(handle_)))
         throw win32::LastError();
+}
+
+void File::ReplaceName(const PathAt&, const PathAt& to)
+{
+    Injected(renameFailure);
+    // The native call, which takes the name inside the folder held open (the
+    // Win32 one would make it a path from the current folder), or else the
+    // path made whole in the system's own form.
+    const std::wstring name = to.folder ? win32::Wide(to.name) : L"\\??\\" + win32::Wide(AbsolutePath(to.name));
+    std::vector<std::uint8_t> room(offsetof(FILE_RENAME_INFORMATION, FileName) + (name.size() + 1) * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFORMATION*>(room.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = to.folder ? AsHandle(to.FolderHandle()) : nullptr;
+    rename->FileNameLength = static_cast<ULONG>(name.size() * sizeof(wchar_t));
+    std::copy(name.begin(), name.end(), rename->FileName);
+    IO_STATUS_BLOCK status {};
+    const NTSTATUS result = NtSetInformationFile(AsHandle(handle_), &status, rename, static_cast<ULONG>(room.size()),
+                                                 FileRenameInformation);
+    if (!NT_SUCCESS(result))
+        throw win32::SystemError(RtlNtStatusToDosError(result));
+}
+
+void File::SyncName(const PathAt&)
+{
+    // Written through: the file's metadata, its name among them, goes with it.
+    Sync();
+}
+
+void File::Remove(const PathAt&)
+{
+    FILE_DISPOSITION_INFO remove {TRUE};
+    const bool removed = SetFileInformationByHandle(AsHandle(handle_), FileDispositionInfo, &remove, sizeof remove);
+    const DWORD error = GetLastError();
+    Close();
+    if (!removed)
+        throw win32::SystemError(error);
 }
 
 void File::Close()
 {
-    const HANDLE handle = Handle(handle_);
+    const HANDLE handle = AsHandle(handle_);
     handle_ = -1;
     // Never repeated: the handle is gone whatever CloseHandle says.
     const bool closed = CloseHandle(handle);
     const DWORD error = GetLastError();
-    if (closeFailure) {
-        const int injected = *closeFailure;
-        closeFailure.reset();
-        throw win32::SystemError(static_cast<DWORD>(injected));
-    }
+    Injected(closeFailure);
     if (!closed)
         throw win32::SystemError(error);
 }
@@ -245,6 +398,16 @@ void faults::FailNextClose(std::optional<int> code)
 void faults::FailNextWrite(std::optional<int> code)
 {
     writeFailure = code;
+}
+
+void faults::FailNextSync(std::optional<int> code)
+{
+    syncFailure = code;
+}
+
+void faults::FailNextRename(std::optional<int> code)
+{
+    renameFailure = code;
 }
 
 }  // namespace ordwell::os

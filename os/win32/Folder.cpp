@@ -4,6 +4,8 @@
 #include "os/win32/RelativeOpen.h"
 #include "os/win32/Utf16.h"
 
+#include <memory>
+#include <vector>
 #include <windows.h>
 #include <winternl.h>
 
@@ -61,6 +63,54 @@ Folder::Folder(const Folder& parent, const std::string& name, bool followLinks)
 Folder::~Folder()
 {
     CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+PathAt LinkTarget(const PathAt& link)
+{
+    const HANDLE target =
+        link.folder ? win32::OpenWithin(reinterpret_cast<HANDLE>(link.FolderHandle()), link.name, FILE_READ_ATTRIBUTES,
+                                        kShareAll, 0)
+                    : CreateFileW(win32::Wide(link.name).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (target == INVALID_HANDLE_VALUE)
+        throw win32::LastError();
+    BY_HANDLE_FILE_INFORMATION reached {};
+    std::vector<wchar_t> path(32768);
+    const DWORD length = GetFinalPathNameByHandleW(target, path.data(), static_cast<DWORD>(path.size()),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const bool known = GetFileInformationByHandle(target, &reached);
+    const DWORD error = GetLastError();
+    CloseHandle(target);
+    if (length == 0 || length >= path.size() || !known)
+        throw win32::SystemError(length == 0 || !known ? error : ERROR_FILENAME_EXCED_RANGE);
+    // The system's own form made the usual one: \\?\C:\dir as C:\dir, \\?\UNC\server as \\server.
+    std::wstring full(path.data(), length);
+    if (full.starts_with(L"\\\\?\\UNC\\"))
+        full = L"\\\\" + full.substr(8);
+    else if (full.starts_with(L"\\\\?\\"))
+        full = full.substr(4);
+    const std::size_t separator = full.rfind(L'\\');
+    if (separator == std::wstring::npos || separator + 1 == full.size())
+        throw Error(ErrorKind::NotFound, ERROR_FILE_NOT_FOUND, "What the link leads to has no name");
+    const std::string folderPath = win32::Narrow(full.substr(0, separator + 1));
+    const std::string name = win32::Narrow(full.substr(separator + 1));
+    auto folder = std::make_shared<const Folder>(folderPath);
+    // Named again from its folder: the same file, and no link, or it was
+    // moved meanwhile.
+    const HANDLE named = win32::OpenWithin(reinterpret_cast<HANDLE>(folder->Handle()), name, FILE_READ_ATTRIBUTES,
+                                           kShareAll, FILE_OPEN_REPARSE_POINT);
+    BY_HANDLE_FILE_INFORMATION found {};
+    FILE_ATTRIBUTE_TAG_INFO tag {};
+    const bool same = GetFileInformationByHandle(named, &found)
+                      && GetFileInformationByHandleEx(named, FileAttributeTagInfo, &tag, sizeof tag)
+                      && !((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
+                           && IsReparseTagNameSurrogate(tag.ReparseTag))
+                      && found.dwVolumeSerialNumber == reached.dwVolumeSerialNumber
+                      && found.nFileIndexHigh == reached.nFileIndexHigh && found.nFileIndexLow == reached.nFileIndexLow;
+    CloseHandle(named);
+    if (!same)
+        throw Error(ErrorKind::NotFound, ERROR_FILE_NOT_FOUND, "What the link leads to was moved while it was followed");
+    return PathAt(std::move(folder), name, folderPath + name);
 }
 
 }  // namespace ordwell::os

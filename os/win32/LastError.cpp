@@ -24,6 +24,8 @@ ErrorKind KindOf(DWORD code)
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
     case ERROR_NETWORK_ACCESS_DENIED: return ErrorKind::Denied;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return ErrorKind::Exists;
     default: return ErrorKind::Other;
     }
 }

@@ -14,7 +14,7 @@ Library::Library(const std::string& path)
     // given one; the library's own imports come from its folder and the
     // system's only, never from the current folder or PATH, where a planted
     // library could wait.
-    const std::wstring full = win32::Wide(FullPath(path));
+    const std::wstring full = win32::Wide(AbsolutePath(path));
     if (GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES)
         throw win32::LastError();
     handle_ = LoadLibraryExW(full.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);

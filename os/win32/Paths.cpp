@@ -7,7 +7,7 @@
 
 namespace ordwell::os {
 
-std::string FullPath(const std::string& path)
+std::string AbsolutePath(const std::string& path)
 {
     try {
         const std::wstring name = win32::Wide(path);
@@ -25,11 +25,6 @@ std::string FullPath(const std::string& path)
     } catch (const Error&) {
         return path;  // no Windows name: said as it was given
     }
-}
-
-std::string AbsolutePath(const std::string& path)
-{
-    return FullPath(path);
 }
 
 std::string ProgramFolder()

@@ -12,7 +12,8 @@ constexpr NTSTATUS kFileIsADirectory = static_cast<NTSTATUS>(0xC00000BA);
 
 }  // namespace
 
-HANDLE OpenWithin(HANDLE folder, const std::string& name, ACCESS_MASK access, ULONG sharing, ULONG options)
+HANDLE OpenWithin(HANDLE folder, const std::string& name, ACCESS_MASK access, ULONG sharing, ULONG options,
+                  ULONG disposition)
 {
     std::wstring wide = Wide(name);
     UNICODE_STRING objectName {static_cast<USHORT>(wide.size() * sizeof(wchar_t)),
@@ -23,7 +24,7 @@ HANDLE OpenWithin(HANDLE folder, const std::string& name, ACCESS_MASK access, UL
     IO_STATUS_BLOCK status {};
     HANDLE handle = INVALID_HANDLE_VALUE;
     const NTSTATUS result = NtCreateFile(&handle, access | SYNCHRONIZE, &attributes, &status, nullptr,
-                                         FILE_ATTRIBUTE_NORMAL, sharing, FILE_OPEN,
+                                         FILE_ATTRIBUTE_NORMAL, sharing, disposition,
                                          options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
     if (NT_SUCCESS(result))
         return handle;

@@ -1,9 +1,10 @@
 #include "os/StandardStreams.h"
 
+#include "os/OutputBuffer.h"
+#include "os/win32/LastError.h"
 #include "os/win32/Utf16.h"
 
 #include <cstring>
-#include <streambuf>
 #include <windows.h>
 
 namespace ordwell::os {
@@ -13,14 +14,13 @@ namespace {
 // each line feed into CR LF and pass bytes to the console in its code page.
 // A console is given the text as UTF-16, with its escape sequences (the
 // progress line's) acted on while the buffer lives.
-class HandleBuffer : public std::streambuf {
+class HandleBuffer : public OutputBuffer {
 public:
     explicit HandleBuffer(DWORD which) : handle_(GetStdHandle(which))
     {
         console_ = GetConsoleMode(handle_, &modeBefore_) != 0;
         if (console_)
             SetConsoleMode(handle_, modeBefore_ | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-        setp(buffer_, buffer_ + sizeof buffer_);
     }
     ~HandleBuffer() override
     {
@@ -28,34 +28,20 @@ public:
         if (console_)
             SetConsoleMode(handle_, modeBefore_);
     }
-    HandleBuffer(const HandleBuffer&) = delete;
-    HandleBuffer& operator=(const HandleBuffer&) = delete;
 
     bool ReaderGone() const { return readerGone_; }
 
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (!Drain())
-            return traits_type::eof();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-
-    int sync() override { return Drain() ? 0 : -1; }
-
 private:
-    // Passes on what the buffer holds; on a console, a character cut short at
-    // its end waits for the rest of its bytes.
-    bool Drain()
+    // On a console, a character cut short at the buffer's end waits for the
+    // rest of its bytes.
+    bool Drain() override
     {
         const std::string_view held(pbase(), static_cast<std::size_t>(pptr() - pbase()));
         const std::size_t kept = console_ ? win32::UnfinishedSequence(held) : 0;
         const std::string_view ready = held.substr(0, held.size() - kept);
         const bool written = console_ ? Show(win32::WideForDisplay(ready)) : Write(ready);
+        if (!written)
+            refusal_ = win32::LastError();
         std::memmove(buffer_, held.data() + ready.size(), kept);
         setp(buffer_, buffer_ + sizeof buffer_);
         pbump(static_cast<int>(kept));
@@ -99,7 +85,6 @@ private:
     bool console_ = false;
     bool readerGone_ = false;
     DWORD modeBefore_ = 0;
-    char buffer_[16384];
 };
 
 // A standard handle's buffer and the stream over it.
@@ -132,6 +117,32 @@ std::ostream& StandardError()
 bool StandardOutputReaderGone()
 {
     return OutputChannel().buffer.ReaderGone();
+}
+
+bool IsStandardInput(const std::string& path)
+{
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (GetConsoleMode(input, &mode))
+        return CompareStringOrdinal(win32::Wide(path).c_str(), -1, L"CONIN$", -1, TRUE) == CSTR_EQUAL;
+    BY_HANDLE_FILE_INFORMATION read {};
+    if (!GetFileInformationByHandle(input, &read))
+        return false;  // a pipe, which no path names
+    const HANDLE named = CreateFileW(win32::Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION file {};
+    const bool same = GetFileInformationByHandle(named, &file) && file.dwVolumeSerialNumber == read.dwVolumeSerialNumber
+                      && file.nFileIndexHigh == read.nFileIndexHigh && file.nFileIndexLow == read.nFileIndexLow;
+    CloseHandle(named);
+    return same;
+}
+
+std::optional<Error> StandardOutputError()
+{
+    return OutputChannel().buffer.Refusal();
 }
 
 }  // namespace ordwell::os

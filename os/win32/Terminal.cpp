@@ -133,6 +133,12 @@ bool IsTerminal(StandardStream stream)
     return GetConsoleMode(Standard(stream), &mode) != 0;
 }
 
+bool TerminalTakesEscapes(StandardStream stream)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(Standard(stream), &mode) != 0 && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
 std::optional<int> TerminalColumns(StandardStream stream)
 {
     CONSOLE_SCREEN_BUFFER_INFO screen {};

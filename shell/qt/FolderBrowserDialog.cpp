@@ -1,5 +1,6 @@
 #include "shell/qt/FolderBrowserDialog.h"
 
+#include "shell/ButtonTexts.h"
 #include "shell/qt/BrowseFlags.h"
 #include "shell/qt/DisplayText.h"
 #include "shell/qt/FolderBrowserTexts.h"
@@ -43,9 +44,9 @@ FolderBrowserDialog::FolderBrowserDialog(QWidget* owner, const QString& title, s
     tree_->expand(model_->Desktop());
     tree_->setCurrentIndex(model_->Desktop());
 
-    buttons_->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(folder_browser_text::Ok));
+    buttons_->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(text::kOk));
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(false);
-    buttons_->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(folder_browser_text::Cancel));
+    buttons_->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(text::kCancel));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,9 +39,19 @@ std::string BuiltCli()
 
 void WithoutReadOverride()
 {
-    // Dropped from the bounding set, they stay away after exec as well.
-    prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
-    prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+    // Taken from the sets this process has, and dropped from the bounding
+    // set, so that they stay away after exec as well.
+    __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3] {};
+    syscall(SYS_capget, &header, sets);
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        const auto bit = 1u << (capability % 32);
+        sets[capability / 32].effective &= ~bit;
+        sets[capability / 32].permitted &= ~bit;
+        sets[capability / 32].inheritable &= ~bit;
+        prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
+    }
+    syscall(SYS_capset, &header, sets);
 }
 
 RunningCli::RunningCli(const std::vector<std::string>& arguments, const std::string& program,

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <regex>
+#include <unistd.h>
 
 // What the program says and returns when it is asked for help, given a
 // command line it does not take, or cannot do its work at all.
@@ -13,11 +15,16 @@ namespace {
 
 struct LineCase {
     const char* name;
-    std::vector<std::string> arguments;  // "<folder>" stands for a folder with a stale table
+    // "<folder>" stands for a folder with a stale table, "<shut>" for a
+    // folder that this user may not enter, which holds a folder "sub"
+    std::vector<std::string> arguments;
     int exitCode;
-    std::string out;  // a regular expression the whole output matches
-    std::string err;  // the same for the error output
+    // Regular expressions the whole output and error output match, the
+    // folders' paths in them written as above.
+    std::string out;
+    std::string err;
     bool withoutEngine = false;
+    bool outputToAFullDisk = false;
 };
 
 void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
@@ -30,6 +37,9 @@ TEST_P(CommandLine, ExitsWithItsStatusAndTouchesNoTable)
     test::ScratchDir folder;
     test::CopyFolder(test::CorpusDir() / "broken" / "zakazky_counter-0", folder.Path());
     const auto before = test::TakeSnapshot(folder.Path());
+    test::ScratchDir shut;
+    std::filesystem::create_directory(shut.Path() / "sub");
+    std::filesystem::permissions(shut.Path(), std::filesystem::perms::none);
     test::ScratchDir installed;
     std::string program = test::BuiltCli();
     if (c.withoutEngine) {
@@ -37,15 +47,28 @@ TEST_P(CommandLine, ExitsWithItsStatusAndTouchesNoTable)
         program = installed.File("bin/ordwell-cli");
         std::filesystem::copy_file(test::BuiltCli(), program);
     }
+    const auto withPaths = [&](std::string text) {
+        text = std::regex_replace(text, std::regex("<folder>"), folder.Path().native());
+        return std::regex_replace(text, std::regex("<shut>"), shut.Path().native());
+    };
+    const auto withNames = [&](std::string text) {
+        text = std::regex_replace(text, std::regex(folder.Path().native()), "<folder>");
+        return std::regex_replace(text, std::regex(shut.Path().native()), "<shut>");
+    };
     std::vector<std::string> arguments;
     for (const std::string& argument : c.arguments)
-        arguments.push_back(argument == "<folder>" ? folder.Path().native() : argument);
+        arguments.push_back(withPaths(argument));
+    const bool fullDisk = c.outputToAFullDisk;
 
-    const test::CliRun run = test::RunCli(arguments, program);
+    const test::CliRun run = test::RunCli(arguments, program, [fullDisk] {
+        test::WithoutReadOverride();
+        if (fullDisk)
+            dup2(open("/dev/full", O_WRONLY), 1);
+    });
 
     EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_TRUE(std::regex_match(run.out, std::regex(c.out))) << run.out;
-    EXPECT_TRUE(std::regex_match(run.err, std::regex(c.err))) << run.err;
+    EXPECT_TRUE(std::regex_match(withNames(run.out), std::regex(c.out))) << run.out;
+    EXPECT_TRUE(std::regex_match(withNames(run.err), std::regex(c.err))) << run.err;
     EXPECT_EQ(test::TakeSnapshot(folder.Path()), before);
 }
 
@@ -75,8 +98,20 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase {"PasswordOnTheCommandLine", {"repair", "--password", "s3cr3t", "<folder>"}, 16, "",
                   "ordwell-cli: passwords are not taken on the command line, where others can read them: use "
                   "--password-file or answer the prompt" + kTryHelp},
+        LineCase {"NulWithoutPathsFromInput", {"check", "-0", "<folder>"}, 16, "",
+                  "ordwell-cli: option '-0' applies to the paths read from standard input, and no path is '-'"
+                      + kTryHelp},
+        LineCase {"LockFilesIgnoredWithoutNetwork", {"repair", "--ignore-lock-files", "<folder>"}, 16, "",
+                  "ordwell-cli: option '--ignore-lock-files' applies only with --allow-network: elsewhere a table's "
+                  "lock file stops no write" + kTryHelp},
         LineCase {"PathMissing", {"repair", "<folder>", "/nonexistent/x"}, 8, "",
                   "ordwell-cli: /nonexistent/x: No such file or folder\n"},
+        LineCase {"PathInAFolderThatCannotBeEntered", {"check", "<shut>/sub"}, 8, "",
+                  "ordwell-cli: <shut>/sub: Permission denied; let this user enter each folder above it, then run "
+                  "again\n"},
+        // The report is lost, so its summary cannot say so.
+        LineCase {"ReportToAFullDisk", {"check", "<folder>"}, 4 | 8, "",
+                  "ordwell-cli: The report could not be written: No space left on device\\.\n", false, true},
         LineCase {"PasswordFileMissing", {"repair", "--password-file", "/nonexistent/p", "<folder>"}, 8, "",
                   "ordwell-cli: cannot read the password file /nonexistent/p: No such file or directory\n"},
         LineCase {"PasswordFileEndless", {"repair", "--password-file", "/dev/zero", "<folder>"}, 8, "",
@@ -87,6 +122,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "0 tables\\.\nStopped: An error occurred while attempting to initialize the Borland Database Engine "
                   "\\(error \\$2108\\); the engine was looked for as [^\n]*: install Ordwell again, or put the "
                   "engine there\n",
+                  "ordwell-cli: An error occurred while attempting to initialize the Borland Database Engine "
+                  "\\(error \\$2108\\); the engine was looked for as [^\n]*: install Ordwell again, or put the "
+                  "engine there\n",
+                  true},
+        LineCase {"EngineMissingInJson",
+                  {"repair", "--format", "json", "<folder>"},
+                  8,
+                  "\\{\"type\":\"summary\",\"format\":1,\"tables\":0,[^\n]*,\"stopped_by\":\"engine\",\"message\":\"An "
+                  "error occurred while attempting to initialize the Borland Database Engine \\(error \\$2108\\)\\\\nthe "
+                  "engine was looked for as [^\n]*: install Ordwell again, or put the engine there\",\"exit_code\":8\\}\n",
                   "ordwell-cli: An error occurred while attempting to initialize the Borland Database Engine "
                   "\\(error \\$2108\\); the engine was looked for as [^\n]*: install Ordwell again, or put the "
                   "engine there\n",

@@ -33,7 +33,8 @@ TEST(ExitStatus, OfASummaryIsTheOneReturnedAlsoWhenTheReportCannotBeWritten)
     const int status = cli::RunCommandLine(arguments, out, err);
 
     EXPECT_EQ(status, 4 | 8);
-    EXPECT_EQ(err.str(), "ordwell-cli: the report could not be written\n");
+    // Not standard output, whose refusals the system explains.
+    EXPECT_EQ(err.str(), "ordwell-cli: The report could not be written.\n");
     const std::vector<nlohmann::json> lines = test::JsonLines(report.str());
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0]["result"], "needs-repair");

@@ -1,12 +1,22 @@
+#include "cli/CommandLine.h"
+#include "repair/HeaderAutoInc.h"
 #include "tests/cli/CliTesting.h"
 #include "tests/support/HeldFile.h"
 #include "tests/support/Snapshot.h"
+#include "tests/support/TableBuilder.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/posix/OtherProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <iostream>
+#include <list>
 #include <map>
 #include <optional>
+#include <regex>
+#include <unistd.h>
 
 // One folder with a table of each kind of trouble beside good ones: every
 // table gets its line, the run goes on, and the exit status adds up.
@@ -116,6 +126,94 @@ TEST(TroubledTable, SaysWhatTheEngineSaid)
                            + "; The file has 40 bytes; a table header has at least 88.; restore it from a backup, "
                            + "or rebuild it with your Paradox application\n" + "1 table: 1 could not be read.\n");
 }
+
+struct SummaryCase {
+    const char* name;
+    const char* command;
+    // Lays out the folder; t.db in it is a table whose counter is 0 and whose
+    // last record holds 5.
+    std::function<void(const test::ScratchDir&)> setUp;
+    // In the program's own process, before it runs.
+    std::function<void()> inProgram;
+    int exitCode;
+    std::string text;  // a regular expression the whole text report matches, "<dir>" the folder
+    std::map<std::string, int> counts;  // in the JSON summary
+};
+
+void PrintTo(const SummaryCase& c, std::ostream* out) { *out << c.name; }
+
+class Summary : public testing::TestWithParam<SummaryCase> {
+protected:
+    // The program's run over a folder laid out anew, in its own process.
+    std::pair<test::CliRun, std::string> Run(const std::string& format)
+    {
+        const SummaryCase& c = GetParam();
+        folders_.emplace_back();
+        const test::ScratchDir& folder = folders_.back();
+        test::TableBuilder stale;
+        stale.AddBlock(0, 0, {{5}});
+        test::WriteAll(folder.File("t.db"), stale.Build());
+        c.setUp(folder);
+        const std::vector<std::string> arguments {c.command, "-r", "--format", format, folder.Path().native()};
+        test::RunningCli program([&] {
+            c.inProgram();
+            return cli::RunCommandLine(arguments, std::cout, std::cerr);
+        });
+        return {program.Wait(), folder.Path().native()};
+    }
+
+    std::list<test::ScratchDir> folders_;
+};
+
+// Each line counts where the summary says, under a label that says what it
+// is: a folder apart from the tables, a write not known to hold apart from
+// the tables that could not be read.
+TEST_P(Summary, CountsEachLineUnderItsOwnLabel)
+{
+    const SummaryCase& c = GetParam();
+
+    const auto [text, folder] = Run("text");
+    const test::CliRun json = Run("json").first;
+
+    EXPECT_EQ(text.exitCode, c.exitCode) << text.err;
+    const std::string report = std::regex_replace(text.out, std::regex(folder), "<dir>");
+    EXPECT_TRUE(std::regex_match(report, std::regex(c.text))) << report;
+    EXPECT_EQ(json.exitCode, c.exitCode) << json.err;
+    const nlohmann::json summary = test::JsonLines(json.out).back();
+    for (const auto& [key, count] : c.counts)
+        EXPECT_EQ(summary[key], count) << key << " in " << summary;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Summary,
+    testing::Values(
+        SummaryCase {"FolderThatCannotBeListed", "check",
+                     [](const test::ScratchDir& folder) {
+                         std::filesystem::create_directory(folder.Path() / "shut");
+                         std::filesystem::permissions(folder.Path() / "shut", std::filesystem::perms::none);
+                     },
+                     [] { test::WithoutReadOverride(); }, 4,
+                     "<dir>/t\\.db: needs repair \\(counter 0, last 5, highest 5, new 5\\)\n"
+                     "<dir>/shut: error: The folder cannot be listed: Permission denied\\.; let this user read and "
+                     "enter the folder, or leave it out with --exclude\n"
+                     "1 table: 1 need repair; 1 folder could not be listed\\.\n",
+                     {{"tables", 1}, {"needs_repair", 1}, {"errors", 0}, {"folders_unreadable", 1}}},
+        // Another program opens the table once its counter is written and on
+        // the disk, before the writer lets it go.
+        SummaryCase {"WriteContested", "repair", [](const test::ScratchDir&) {},
+                     [] {
+                         SetWriteStepHook([](WriteStep step, const std::string& path) {
+                             if (step == WriteStep::Written)
+                                 test::InAnotherProcess([&] {
+                                     return open(path.c_str(), O_RDWR | O_NONBLOCK) < 0 && errno == EWOULDBLOCK;
+                                 });
+                         });
+                     },
+                     4,
+                     "<dir>/t\\.db: written but not known to hold \\(counter 0, last 5, highest 5\\): [^\n]+\n"
+                     "1 table: 1 written but not known to hold\\.\n",
+                     {{"tables", 1}, {"contested", 1}, {"repaired", 0}, {"errors", 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ordwell

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -94,9 +97,9 @@ TEST_F(Formats, JsonParsesAndGivesEveryNameByteForByte)
         EXPECT_EQ(line.contains("path_base64"), path.ends_with("caf\xe9.db")) << line;
     }
     EXPECT_EQ(lines.back(), json::parse(R"({"type":"summary","format":1,"tables":7,"ok":7,"needs_repair":0,
-        "repaired":0,"not_repaired":0,"no_autoinc":0,"needs_password":0,"not_paradox":0,"errors":0,
-        "index_not_ok":0,"interrupted":false,
-        "stopped_by":null,"exit_code":0})"));
+        "repaired":0,"contested":0,"not_repaired":0,"no_autoinc":0,"needs_password":0,"not_paradox":0,"errors":0,
+        "skipped":0,"folders_unreadable":0,"index_not_ok":0,"interrupted":false,
+        "stopped_by":null,"message":null,"exit_code":0})"));
     EXPECT_FALSE(HasRawControls(run.out, false));
 }
 
@@ -108,16 +111,20 @@ TEST_F(Formats, TsvHasAHeaderAndOneRowPerTableWithEveryNameByteForByte)
     std::istringstream rows(run.out);
     std::string row;
     std::getline(rows, row);
-    EXPECT_EQ(row, "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage\tindex"
-                   "\tlock_file");
+    EXPECT_EQ(row, "type\tpath\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage"
+                   "\tindex\tlock_file\tlock_files");
     std::set<std::string> paths;
-    std::size_t count = 0;
+    std::vector<std::string> types;
     while (std::getline(rows, row)) {
-        ++count;
-        EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 12) << row;
-        paths.insert(Unescaped(row.substr(0, row.find('\t'))));
+        EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 14) << row;
+        const std::size_t pathStart = row.find('\t') + 1;
+        types.push_back(row.substr(0, pathStart - 1));
+        if (types.back() == "table")
+            paths.insert(Unescaped(row.substr(pathStart, row.find('\t', pathStart) - pathStart)));
     }
-    EXPECT_EQ(count, kNames.size());
+    std::vector<std::string> expectedTypes(kNames.size(), "table");
+    expectedTypes.push_back("summary");
+    EXPECT_EQ(types, expectedTypes);
     EXPECT_EQ(paths, Paths());
     EXPECT_FALSE(HasRawControls(run.out, true));
 }
@@ -134,6 +141,90 @@ TEST_F(Formats, TextEscapesWhatATerminalWouldActOn)
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), static_cast<long>(kNames.size()) + 1);
     EXPECT_FALSE(HasRawControls(run.out, true));
     EXPECT_EQ(run.out.find('\t'), std::string::npos);
+}
+
+// What the manual page says of the JSON form's keys: by type of line, each
+// key with the type of its value. Under JSON KEYS a subsection stands for a
+// type of line, and each of its entries names keys in bold (.B or .BR) with
+// their type in brackets after them.
+std::map<std::string, std::map<std::string, std::string>> DocumentedKeys()
+{
+    std::ifstream page(ORDWELL_CLI_MANUAL);
+    std::map<std::string, std::map<std::string, std::string>> documented;
+    bool inSection = false;
+    bool entry = false;
+    std::string lineType;
+    for (std::string line; std::getline(page, line);) {
+        if (line.starts_with(".SH "))
+            inSection = line == ".SH JSON KEYS";
+        if (!inSection)
+            continue;
+        if (line.starts_with(".SS ")) {
+            lineType = line.find("Table") != std::string::npos    ? "table"
+                       : line.find("Folder") != std::string::npos ? "folder"
+                                                                  : "summary";
+        } else if (entry && (line.starts_with(".BR ") || line.starts_with(".B "))) {
+            // The macro's words, bold and roman in turn for .BR.
+            std::vector<std::string> words;
+            static const std::regex word("\"([^\"]*)\"|(\\S+)");
+            const std::string arguments = line.substr(line.find(' ') + 1);
+            for (auto at = std::sregex_iterator(arguments.begin(), arguments.end(), word); at != std::sregex_iterator();
+                 ++at)
+                words.push_back((*at)[1].matched ? (*at)[1].str() : (*at)[2].str());
+            std::smatch type;
+            const std::string last = words.back();
+            const std::string valueType = std::regex_search(last, type, std::regex("\\(([^)]*)\\)")) ? type[1].str() : "";
+            for (std::size_t i = 0; i < words.size(); i += line.starts_with(".BR ") ? 2 : 1)
+                documented[lineType][words[i]] = valueType;
+        }
+        entry = line == ".TP";
+    }
+    return documented;
+}
+
+bool OfType(const json& value, const std::string& type)
+{
+    if (type == "string")
+        return value.is_string();
+    if (type == "integer")
+        return value.is_number_integer();
+    if (type == "boolean")
+        return value.is_boolean();
+    if (type == "list of strings")
+        return value.is_array() && std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_string(); });
+    return false;
+}
+
+// A run with a line of each type and each key that only some lines have: a
+// folder whose name is not UTF-8, with lock files, a subfolder that cannot
+// be listed and a table whose field's name is not UTF-8 either.
+TEST(JsonKeys, AreThoseTheManualPageListsWithTheirTypes)
+{
+    test::ScratchDir scratch;
+    const std::filesystem::path folder = scratch.Path() / "caf\xe9";
+    std::filesystem::create_directory(folder);
+    test::CopyFile(test::CorpusDir() / "broken" / "TypSammlung_counter-1" / "TypSammlung.DB", folder / "t.db");
+    test::WriteAll((folder / "PARADOX.LCK").native(), test::Pattern(16));
+    std::filesystem::create_directory(folder / "shut");
+    std::filesystem::permissions(folder / "shut", std::filesystem::perms::none);
+
+    const test::CliRun run = test::RunCli({"check", "-r", "--format", "json", folder.native()}, test::BuiltCli(),
+                                          test::WithoutReadOverride);
+
+    const auto documented = DocumentedKeys();
+    std::map<std::string, std::set<std::string>> said;
+    for (const auto& [lineType, keys] : documented)
+        for (const auto& [key, type] : keys)
+            said[lineType].insert(key);
+    std::map<std::string, std::set<std::string>> given;
+    for (const json& line : test::JsonLines(run.out))
+        for (const auto& [key, value] : line.items()) {
+            given[line["type"]].insert(key);
+            const auto keys = documented.find(line["type"]);
+            const std::string type = keys != documented.end() && keys->second.count(key) ? keys->second.at(key) : "";
+            EXPECT_TRUE(value.is_null() || OfType(value, type)) << key << " is " << value << ", not " << type;
+        }
+    EXPECT_EQ(said, given);
 }
 
 }  // namespace

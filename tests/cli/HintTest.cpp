@@ -26,6 +26,8 @@ struct HintCase {
     std::string result;
     std::string lastLine;  // a regular expression
     bool encrypted = false;
+    // After the command and the format; "<folder>" stands for the folder.
+    std::vector<std::string> arguments = {"-r", "<folder>"};
 };
 
 void PrintTo(const HintCase& c, std::ostream* out) { *out << c.name; }
@@ -39,9 +41,11 @@ TEST_P(Hint, FollowsTheMessage)
     const std::shared_ptr<void> kept = c.setUp(folder);
     const auto before = test::TakeSnapshot(folder.Path());
 
-    const test::CliRun run =
-        test::RunCli({c.command, "-r", "--format", "json", folder.Path().native()}, test::BuiltCli(),
-                     test::WithoutReadOverride);
+    std::vector<std::string> arguments {c.command, "--format", "json"};
+    for (const std::string& argument : c.arguments)
+        arguments.push_back(std::regex_replace(argument, std::regex("<folder>"), folder.Path().native()));
+
+    const test::CliRun run = test::RunCli(arguments, test::BuiltCli(), test::WithoutReadOverride);
 
     const nlohmann::json line = test::LineOf(test::JsonLines(run.out), folder.File("t.db"));
     EXPECT_EQ(line["result"], c.result);
@@ -58,6 +62,24 @@ std::shared_ptr<void> StaleTable(const test::ScratchDir& folder)
     return nullptr;
 }
 
+// t.db, encrypted with the password 123, and a password file pw beside it,
+// which is no table.
+std::function<std::shared_ptr<void>(const test::ScratchDir&)> EncryptedTable(std::string passwords)
+{
+    return [passwords](const test::ScratchDir& folder) {
+        test::CopyFile(test::CorpusDir() / "paradoxdriver" / "encrypt" / "encrypted.db", folder.File("t.db"));
+        test::WriteAll(folder.File("pw"), test::Bytes(passwords.begin(), passwords.end()));
+        return std::shared_ptr<void>();
+    };
+}
+
+std::shared_ptr<void> UnlistableFolder(const test::ScratchDir& folder)
+{
+    fs::create_directory(folder.Path() / "t.db");
+    fs::permissions(folder.Path() / "t.db", fs::perms::none);
+    return nullptr;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Failures, Hint,
     testing::Values(
@@ -69,14 +91,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "error",
                   "held by pid [0-9]+ \\(" + test::OwnCommand()
                       + "\\): close the programs that use the table, here or on other computers, then run again"},
-        HintCase {"EncryptedWithoutPassword", "check",
-                  [](const test::ScratchDir& folder) {
-                      test::CopyFile(test::CorpusDir() / "paradoxdriver" / "encrypt" / "encrypted.db",
-                                     folder.File("t.db"));
-                      return std::shared_ptr<void>();
-                  },
-                  "needs-password", "give its password with --password-file, or run on a terminal to be asked for it",
-                  true},
+        HintCase {"EncryptedWithoutPassword", "check", EncryptedTable(""), "needs-password",
+                  "give its password with --password-file, or run on a terminal to be asked for it", true},
+        HintCase {"EncryptedWithAWrongPassword", "check", EncryptedTable("wrong\n"), "needs-password",
+                  "the password given is wrong for this table: give the right one with --password-file, or run on a "
+                  "terminal to be asked for it",
+                  true, {"--password-file", "<folder>/pw", "-r", "<folder>"}},
+        HintCase {"EncryptedWithWrongPasswords", "check", EncryptedTable("wrong\nworse\n"), "needs-password",
+                  "none of the 2 passwords given is right for this table: give the right one with --password-file, "
+                  "or run on a terminal to be asked for it",
+                  true, {"--password-file", "<folder>/pw", "-r", "<folder>"}},
         HintCase {"Damaged", "check",
                   [](const test::ScratchDir& folder) {
                       test::WriteAll(folder.File("t.db"), test::Pattern(100));
@@ -98,14 +122,20 @@ INSTANTIATE_TEST_SUITE_P(
                       return std::shared_ptr<void>();
                   },
                   "error", "let this user read the file and enter its folder, then run again"},
-        // The folder's line goes by its path, which t.db stands for here.
-        HintCase {"UnlistableFolder", "check",
+        // Repair reads the table before it would write it.
+        HintCase {"UnreadableFileToRepair", "repair",
                   [](const test::ScratchDir& folder) {
-                      fs::create_directory(folder.Path() / "t.db");
+                      StaleTable(folder);
                       fs::permissions(folder.Path() / "t.db", fs::perms::none);
                       return std::shared_ptr<void>();
                   },
-                  "error", "let this user read and enter the folder, or leave it out with --exclude"}),
+                  "error", "let this user read the file and enter its folder, then run again"},
+        // The folder's line goes by its path, which t.db stands for here.
+        HintCase {"UnlistableFolder", "check", UnlistableFolder, "error",
+                  "let this user read and enter the folder, or leave it out with --exclude"},
+        // Given by its path, where --exclude has nothing to leave out.
+        HintCase {"UnlistableFolderGiven", "check", UnlistableFolder, "error",
+                  "let this user read and enter the folder, then run again", false, {"<folder>/t.db"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The engine's start failure says which files were looked for.

@@ -104,7 +104,9 @@ TEST_F(IndexReport, TextSaysWhatToDoAndTsvHasTheColumns)
 
     const std::string rebuild = " (rebuild the table's index with your Paradox application)";
     for (const std::string& line :
-         {Table("rates.DB") + ": ok (counter 237052, last 237052, highest 237052); index out of step: level-1 entry 3 "
+         {folder_.Path().native() + ": lock files PARADOX.LCK, pdoxusrs.net: Paradox programs share this folder, or did "
+                                    "until one of them stopped without closing.",
+          Table("rates.DB") + ": ok (counter 237052, last 237052, highest 237052); index out of step: level-1 entry 3 "
                               "counts 12 records; block 17 holds 69"
               + rebuild,
           Table("bare.db") + ": ok (counter 2, last 2, highest 2); index missing: no .PX file lies beside the table"
@@ -118,18 +120,24 @@ TEST_F(IndexReport, TextSaysWhatToDoAndTsvHasTheColumns)
     std::istringstream rows(tsv.out);
     std::string row;
     std::getline(rows, row);
-    EXPECT_TRUE(row.ends_with("\tmessage\tindex\tlock_file")) << row;
+    EXPECT_TRUE(row.ends_with("\tmessage\tindex\tlock_file\tlock_files")) << row;
+    // Each row's type and path, then its last three cells.
     std::map<std::string, std::string> ends;
     while (std::getline(rows, row)) {
-        const std::size_t lastTab = row.rfind('\t');
-        const std::size_t tabBefore = row.rfind('\t', lastTab - 1);
-        ends[row.substr(0, row.find('\t'))] = row.substr(tabBefore + 1);
+        std::size_t cut = row.size();
+        for (int cells = 0; cells < 3; ++cells)
+            cut = row.rfind('\t', cut - 1);
+        const std::size_t pathEnd = row.find('\t', row.find('\t') + 1);
+        ends[row.substr(0, pathEnd)] = row.substr(cut + 1);
     }
-    EXPECT_EQ(ends, (std::map<std::string, std::string> {{Table("CD.db"), "ok\tno"},
-                                                         {Table("bare.db"), "missing\tno"},
-                                                         {Table("league.db"), "\tno"},
-                                                         {Table("rates.DB"), "out-of-step\tno"},
-                                                         {Table("stale.db"), "ok\tyes"}}));
+    EXPECT_EQ(ends, (std::map<std::string, std::string> {{"folder\t" + folder_.Path().native(),
+                                                          "\t\tPARADOX.LCK pdoxusrs.net"},
+                                                         {"table\t" + Table("CD.db"), "ok\tno\t"},
+                                                         {"table\t" + Table("bare.db"), "missing\tno\t"},
+                                                         {"table\t" + Table("league.db"), "\tno\t"},
+                                                         {"table\t" + Table("rates.DB"), "out-of-step\tno\t"},
+                                                         {"table\t" + Table("stale.db"), "ok\tyes\t"},
+                                                         {"summary\t", "\t\t"}}));
 }
 
 TEST_F(IndexReport, NoIndexLeavesTheIndexesAlone)

@@ -1,9 +1,13 @@
+#include "cli/CommandLine.h"
+#include "repair/HeaderAutoInc.h"
 #include "tests/cli/CliTesting.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/posix/FuseMount.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 // A folder on a FUSE mount, one of the file systems on which this system
 // cannot see who else has a table open: repair writes there only when told
@@ -38,14 +42,17 @@ struct MountCase {
 
 void PrintTo(const MountCase& c, std::ostream* out) { *out << c.name; }
 
-class FuseMount : public testing::TestWithParam<MountCase> {
+// The broken zakazky served at "mounted" through FUSE, a local copy of it
+// beside.
+template <typename Case>
+class FuseMounted : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override
     {
         std::filesystem::create_directory(scratch_.Path() / "served");
         std::filesystem::create_directory(scratch_.Path() / "mounted");
         test::CopyFolder(test::CorpusDir() / "broken" / "zakazky_counter-0", scratch_.Path() / "served");
-        if (GetParam().lockFile)
+        if (this->GetParam().lockFile)
             test::WriteAll(scratch_.File("served/zakazky.LCK"), test::Pattern(32));
         std::filesystem::create_directory(scratch_.Path() / "local");
         test::CopyFolder(test::CorpusDir() / "paradox-reader-net", scratch_.Path() / "local");
@@ -62,6 +69,8 @@ protected:
     test::ScratchDir scratch_;
     std::optional<test::FuseMount> mount_;
 };
+
+class FuseMount : public FuseMounted<MountCase> {};
 
 TEST_P(FuseMount, IsWrittenOnlyWhenAllowed)
 {
@@ -136,6 +145,70 @@ INSTANTIATE_TEST_SUITE_P(
                                "repaired",
                                "",
                                {{"zakazky.db", 3988}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A Paradox program opens the table after the folder was listed, and its
+// lock file appears: looked for by name right before the write, it stops the
+// write; right after it, the write is not known to hold.
+struct LateLockCase {
+    const char* name;
+    WriteStep appearsAt;
+    std::vector<std::string> options;
+    int exitCode;
+    const char* result;
+    std::string message;
+    std::map<std::string, std::int32_t> written;
+    bool lockFile = false;  // none when the folder is listed
+};
+
+void PrintTo(const LateLockCase& c, std::ostream* out) { *out << c.name; }
+
+class LateLockFile : public FuseMounted<LateLockCase> {
+protected:
+    void TearDown() override { SetWriteStepHook(nullptr); }
+};
+
+TEST_P(LateLockFile, IsSeenAtTheWrite)
+{
+    const LateLockCase& c = GetParam();
+    const auto before = test::TakeSnapshot(Served());
+    SetWriteStepHook([&](WriteStep step, const std::string&) {
+        if (step == c.appearsAt)
+            test::WriteAll(scratch_.File("served/zakazky.LCK"), test::Pattern(32));
+    });
+    std::vector<std::string> arguments {"repair", "--allow-network", "--format", "json"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(Mounted());
+    std::ostringstream out;
+    std::ostringstream err;
+
+    const int status = cli::RunCommandLine(arguments, out, err);
+
+    EXPECT_EQ(status, c.exitCode) << err.str();
+    const std::vector<json> lines = test::JsonLines(out.str());
+    ASSERT_EQ(lines.size(), 2u) << out.str();
+    EXPECT_EQ(lines[0]["result"], c.result);
+    EXPECT_EQ(lines[0]["mount"], "fuse");
+    EXPECT_EQ(lines[0]["message"].is_null() ? "" : lines[0]["message"].get<std::string>(), c.message);
+    auto after = test::WithCounters(before, c.written);
+    after["zakazky.LCK"] = test::Pattern(32);
+    EXPECT_EQ(test::TakeSnapshot(Served()), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mount, LateLockFile,
+    testing::Values(LateLockCase {"BeforeTheWrite", WriteStep::Held, {}, 4, "not-repaired", kLockFileRefusal, {}},
+                    LateLockCase {"AfterTheWrite",
+                                  WriteStep::Written,
+                                  {},
+                                  4,
+                                  "contested",
+                                  "The counter was written as 3988, but zakazky.LCK appeared beside the table while it "
+                                  "was being written: a Paradox program opened it and may have changed the counter "
+                                  "since: check the table again now, and repair it again if it needs it.",
+                                  {{"zakazky.db", 3988}}},
+                    LateLockCase {"Ignored", WriteStep::Held, {"--ignore-lock-files"}, 1, "repaired", "",
+                                  {{"zakazky.db", 3988}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

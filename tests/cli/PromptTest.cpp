@@ -23,18 +23,26 @@ constexpr int kPatienceMs = 60000;
 
 class Prompt : public testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { Start("xterm"); }
+    void TearDown() override { close(terminal_); }
+
+    // The check of the folder on a terminal of this kind (TERM), or of none
+    // said.
+    void Start(const char* kind)
     {
         test::CopyFile(test::CorpusDir() / "paradoxdriver" / "encrypt" / "encrypted.db", folder_.File("encrypted.db"));
         child_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
         ASSERT_GE(child_, 0);
         if (child_ == 0) {
+            if (kind)
+                setenv("TERM", kind, 1);
+            else
+                unsetenv("TERM");
             const std::string program = test::BuiltCli();
             execl(program.c_str(), "ordwell-cli", "check", folder_.Path().c_str(), nullptr);
             _exit(127);
         }
     }
-    void TearDown() override { close(terminal_); }
 
     // What the program wrote until the text appeared, or until it ended.
     std::string ReadUntil(const std::string& text)
@@ -127,7 +135,11 @@ TEST_F(Prompt, ThreeWrongPasswordsLeaveTheTableNeedingOne)
 
     EXPECT_EQ(ExitCode(), 4);
     EXPECT_TRUE(rest.starts_with("\r\n" + wrong)) << rest;
-    EXPECT_NE(rest.find(folder_.File("encrypted.db") + ": needs a password: Insufficient table rights"), std::string::npos)
+    const std::string table = folder_.File("encrypted.db");
+    EXPECT_NE(rest.find("\n" + table + ": needs a password: Insufficient table rights for operation.; File: " + table
+                        + "; none of the 3 passwords given is right for this table: give the right one with "
+                          "--password-file, or run on a terminal to be asked for it\r\n"),
+              std::string::npos)
         << rest;
     EXPECT_EQ(rest.find("Password for"), std::string::npos) << rest;
     EXPECT_EQ(screen_.find(kWrongPassword), std::string::npos);
@@ -154,6 +166,41 @@ TEST_F(Prompt, CtrlCGivesUpTheTableAndEndsTheRunWithEchoBack)
     EXPECT_NE(rest.find("0 tables.\r\nInterrupted"), std::string::npos) << rest;
     EXPECT_TRUE(Echoes());
 }
+
+struct TerminalCase {
+    const char* name;
+    const char* kind;  // TERM; none set when null
+    bool escapes;      // the progress line is taken away by an escape sequence, else by blanks
+};
+
+void PrintTo(const TerminalCase& c, std::ostream* out) { *out << c.name; }
+
+class ProgressLine : public Prompt, public testing::WithParamInterface<TerminalCase> {
+protected:
+    void SetUp() override { Start(GetParam().kind); }
+};
+
+// Only a terminal of a known kind is sent escape sequences.
+TEST_P(ProgressLine, MakesWayForThePromptAsTheTerminalCan)
+{
+    const std::string line = "[0/1] " + folder_.File("encrypted.db");
+    const std::string erased = GetParam().escapes ? "\r\x1b[K" : "\r" + std::string(line.size(), ' ') + "\r";
+
+    const std::string told = ReadUntil(kPromptEnd);
+    Type("\n");
+    ReadUntil("");
+
+    EXPECT_TRUE(told.ends_with(line + erased + "Password for " + folder_.File("encrypted.db") + " " + kPromptEnd))
+        << told;
+    EXPECT_EQ(ExitCode(), 4);
+    EXPECT_EQ(screen_.find('\x1b') != std::string::npos, GetParam().escapes) << screen_;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, ProgressLine,
+                         testing::Values(TerminalCase {"OfAKnownKind", "xterm", true},
+                                         TerminalCase {"Dumb", "dumb", false},
+                                         TerminalCase {"OfNoKindSaid", nullptr, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ordwell

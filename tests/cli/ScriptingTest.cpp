@@ -4,9 +4,11 @@
 #include "tests/cli/CliTesting.h"
 #include "tests/support/TableBuilder.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/posix/OtherProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <iomanip>
@@ -62,6 +64,14 @@ void WriteWithoutAutoInc(const std::string& path)
 void WriteDamaged(const std::string& path)
 {
     test::WriteAll(path, test::Bytes(2048, 0));
+}
+
+// Keyed, its counter fine, but without the primary index a keyed table has.
+void WriteWithoutIndex(const std::string& path)
+{
+    test::TableBuilder table;
+    table.SetKeyFields(1);
+    test::WriteAll(path, table.Build());
 }
 
 // For inChild: standard input from this file.
@@ -177,6 +187,7 @@ TEST_P(ProblemsOnly, LeavesOutTheTablesThatAreFine)
     WriteOk(dir.File("ok.db"));
     WriteWithoutAutoInc(dir.File("plain.db"));
     WriteDamaged(dir.File("zeros.db"));
+    WriteWithoutIndex(dir.File("unindexed.db"));
 
     const test::CliRun run = test::RunCli({"check", "--problems-only", "--format", GetParam().format, dir.Path().native()});
 
@@ -189,16 +200,23 @@ INSTANTIATE_TEST_SUITE_P(
     Format, ProblemsOnly,
     testing::Values(ProblemsCase {"text",
                                   "<dir>/stale\\.db: needs repair \\(counter 0, last 5, highest 5, new 5\\)\n"
+                                  "<dir>/unindexed\\.db: ok \\(counter 0, last 0, highest 0\\); index missing: no "
+                                  "\\.PX file lies beside the table \\(rebuild the table's index with your Paradox "
+                                  "application\\)\n"
                                   "<dir>/zeros\\.db: error: [^\n]*\n"
-                                  "4 tables: 1 ok, 1 need repair, 1 without an auto-increment field, 1 could not "
-                                  "be read\\.\n"},
+                                  "5 tables: 2 ok, 1 need repair, 1 without an auto-increment field, 1 could not "
+                                  "be read; 1 index not ok\\.\n"},
                     ProblemsCase {"json",
                                   "\\{\"type\":\"table\",\"path\":\"<dir>/stale\\.db\",\"result\":\"needs-repair\"[^\n]*\n"
+                                  "\\{\"type\":\"table\",\"path\":\"<dir>/unindexed\\.db\",\"result\":\"ok\"[^\n]*"
+                                  "\"index\":\"missing\"[^\n]*\n"
                                   "\\{\"type\":\"table\",\"path\":\"<dir>/zeros\\.db\",\"result\":\"error\"[^\n]*\n"
-                                  "\\{\"type\":\"summary\",\"format\":1,\"tables\":4,\"ok\":1,[^\n]*\n"},
+                                  "\\{\"type\":\"summary\",\"format\":1,\"tables\":5,\"ok\":2,[^\n]*\n"},
                     ProblemsCase {"tsv",
-                                  "path\tresult\t[^\n]*\n<dir>/stale\\.db\tneeds-repair\t[^\n]*\n"
-                                  "<dir>/zeros\\.db\terror\t[^\n]*\n"}),
+                                  "type\tpath\tresult\t[^\n]*\ntable\t<dir>/stale\\.db\tneeds-repair\t[^\n]*\n"
+                                  "table\t<dir>/unindexed\\.db\tok\t[^\n]*\tmissing\tno\t\n"
+                                  "table\t<dir>/zeros\\.db\terror\t[^\n]*\n"
+                                  "summary\t{11}5 tables: [^\t]*; 1 index not ok\\.\t{3}\n"}),
     [](const auto& info) { return std::string(info.param.format); });
 
 struct PipeCase {
@@ -259,7 +277,7 @@ std::string HostName()
     return name;
 }
 
-TEST(ChangeLog, RecordsEachCounterWrittenAndOnlyThose)
+TEST(ChangeLog, RecordsEachCounterWriteBeforeAndAfterAndOnlyThose)
 {
     test::ScratchDir dir;
     WriteStale(dir.File("stale.db"));
@@ -273,25 +291,31 @@ TEST(ChangeLog, RecordsEachCounterWrittenAndOnlyThose)
 
     EXPECT_EQ(run.exitCode, 1) << run.err;
     const std::vector<json> records = test::JsonLines(TextOf(log));
-    ASSERT_EQ(records.size(), 1u);
-    const json& record = records[0];
+    ASSERT_EQ(records.size(), 2u);
     struct stat file {};
     ASSERT_EQ(stat(dir.File("stale.db").c_str(), &file), 0);
-    EXPECT_EQ(record["path"], dir.File("stale.db"));
-    EXPECT_EQ(record["volume"], file.st_dev);
-    EXPECT_EQ(record["file"], file.st_ino);
-    EXPECT_EQ(record["old"], 0);
-    EXPECT_EQ(record["new"], 5);
-    EXPECT_EQ(record["result"], "repaired");
-    EXPECT_EQ(record["user"], UserName());
-    EXPECT_EQ(record["host"], HostName());
-    std::tm utc {};
-    std::istringstream time(record["time"].get<std::string>());
-    time >> std::get_time(&utc, "%Y-%m-%dT%H:%M:%SZ");
-    ASSERT_FALSE(time.fail()) << record["time"];
-    const std::time_t at = timegm(&utc);
-    EXPECT_LE(before, at);
-    EXPECT_LE(at, std::time(nullptr));
+    for (const json& record : records) {
+        EXPECT_EQ(record["path"], dir.File("stale.db"));
+        EXPECT_EQ(record["volume"], file.st_dev);
+        EXPECT_EQ(record["file"], file.st_ino);
+        EXPECT_EQ(record["old"], 0);
+        EXPECT_EQ(record["new"], 5);
+        EXPECT_EQ(record["user"], UserName());
+        EXPECT_EQ(record["host"], HostName());
+        std::tm utc {};
+        std::istringstream time(record["time"].get<std::string>());
+        time >> std::get_time(&utc, "%Y-%m-%dT%H:%M:%SZ");
+        ASSERT_FALSE(time.fail()) << record["time"];
+        const std::time_t at = timegm(&utc);
+        EXPECT_LE(before, at);
+        EXPECT_LE(at, std::time(nullptr));
+    }
+    EXPECT_EQ(records[0]["step"], "before");
+    EXPECT_FALSE(records[0].contains("result"));
+    EXPECT_EQ(records[1]["step"], "after");
+    EXPECT_EQ(records[1]["result"], "repaired");
+    EXPECT_EQ(records[1]["lease_broken"], false);
+    EXPECT_EQ(records[1]["message"], nullptr);
 }
 
 TEST(ChangeLog, IsAppendedToAndLeftAsItWasByACheck)
@@ -299,7 +323,10 @@ TEST(ChangeLog, IsAppendedToAndLeftAsItWasByACheck)
     test::ScratchDir dir;
     test::ScratchDir logs;
     const std::string log = logs.File("changes.log");
-    test::WriteAll(log, {'{', '}', '\n'});  // a record of an earlier run
+    // A record of an earlier run whose line end was lost, as in a crash: the
+    // next record starts on a line of its own.
+    const std::string earlier = R"({"time":"2026-01-02T03:04:05Z","step":"after"})";
+    test::WriteAll(log, test::Bytes(earlier.begin(), earlier.end()));
     WriteStale(dir.File("a.db"));
     ASSERT_EQ(test::RunCli({"repair", "--log", log, dir.Path().native()}).exitCode, 1);
     WriteStale(dir.File("b.db"));
@@ -307,25 +334,27 @@ TEST(ChangeLog, IsAppendedToAndLeftAsItWasByACheck)
     ASSERT_EQ(test::RunCli({"repair", "--log", log, dir.Path().native()}).exitCode, 1);
 
     const std::vector<json> records = test::JsonLines(TextOf(log));
-    ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[0], json::object());
-    EXPECT_EQ(records[1]["path"], dir.File("a.db"));
-    EXPECT_EQ(records[2]["path"], dir.File("b.db"));
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[0], json::parse(earlier));
+    for (const std::size_t i : {1u, 2u})
+        EXPECT_EQ(records[i]["path"], dir.File("a.db"));
+    for (const std::size_t i : {3u, 4u})
+        EXPECT_EQ(records[i]["path"], dir.File("b.db"));
 }
 
-// A table's record is stored before the next table is touched, so that a
-// run cut short loses none.
-TEST(ChangeLog, HoldsEachRecordBeforeTheNextTableIsWritten)
+// Written ahead: before a table is opened for its write, the change about to
+// be made is on record, and so is what became of the table before it.
+TEST(ChangeLog, HoldsEachChangeBeforeTheTableIsWritten)
 {
     test::ScratchDir dir;
     WriteStale(dir.File("a.db"));
     WriteStale(dir.File("b.db"));
     test::ScratchDir logs;
     const std::string log = logs.File("changes.log");
-    std::string seenBeforeB;
+    std::map<std::string, std::vector<json>> seenBefore;
     SetWriteStepHook([&](WriteStep step, const std::string& path) {
-        if (step == WriteStep::BeforeOpen && path.ends_with("b.db"))
-            seenBeforeB = TextOf(log);
+        if (step == WriteStep::BeforeOpen)
+            seenBefore[path] = test::JsonLines(TextOf(log));
     });
     std::ostringstream out;
     std::ostringstream err;
@@ -335,9 +364,56 @@ TEST(ChangeLog, HoldsEachRecordBeforeTheNextTableIsWritten)
     SetWriteStepHook(nullptr);
 
     EXPECT_EQ(status, 1) << err.str();
-    const std::vector<json> records = test::JsonLines(seenBeforeB);
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0]["path"], dir.File("a.db"));
+    const auto steps = [](const std::vector<json>& records) {
+        std::vector<std::string> seen;
+        for (const json& record : records)
+            seen.push_back(record["path"].get<std::string>() + " " + record["step"].get<std::string>());
+        return seen;
+    };
+    const std::string a = dir.File("a.db");
+    const std::string b = dir.File("b.db");
+    EXPECT_EQ(steps(seenBefore[a]), (std::vector<std::string> {a + " before"}));
+    EXPECT_EQ(steps(seenBefore[b]), (std::vector<std::string> {a + " before", a + " after", b + " before"}));
+}
+
+// Another program opens the table once its counter is written and on the
+// disk: the line names the value written and says to check the table again
+// now, and the log records the lease as broken.
+TEST(ChangeLog, RecordsALeaseBrokenAfterTheWrite)
+{
+    test::ScratchDir dir;
+    WriteStale(dir.File("a.db"));
+    test::ScratchDir logs;
+    const std::string log = logs.File("changes.log");
+    SetWriteStepHook([&](WriteStep step, const std::string& path) {
+        if (step != WriteStep::Written)
+            return;
+        ASSERT_TRUE(test::InAnotherProcess([&] {
+            // Kept out while the table is held, the open breaks the lease.
+            return open(path.c_str(), O_RDONLY | O_NONBLOCK) < 0 && errno == EWOULDBLOCK;
+        }));
+    });
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::vector<std::string> arguments {"repair", "--quiet", "--log", log, dir.Path().native()};
+
+    const int status = cli::RunCommandLine(arguments, out, err);
+    SetWriteStepHook(nullptr);
+
+    EXPECT_EQ(status, 4) << err.str();
+    const std::string message = "The counter was written as 5, but another program opened the table while it was "
+                                "being written and may have changed the counter since: check the table again now, and "
+                                "repair it again if it needs it.";
+    EXPECT_EQ(out.str(), dir.File("a.db") + ": written but not known to hold (counter 0, last 5, highest 5): "
+                             + message + "\n1 table: 1 written but not known to hold.\n");
+    EXPECT_EQ(CounterOf(dir.File("a.db")), 5);
+    const std::vector<json> records = test::JsonLines(TextOf(log));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1]["step"], "after");
+    EXPECT_EQ(records[1]["result"], "contested");
+    EXPECT_EQ(records[1]["new"], 5);
+    EXPECT_EQ(records[1]["lease_broken"], true);
+    EXPECT_EQ(records[1]["message"], message);
 }
 
 struct LogFailureCase {
@@ -375,12 +451,12 @@ INSTANTIATE_TEST_SUITE_P(
         LogFailureCase {"CannotBeOpened", "/nonexistent/changes.log", 8, "",
                         "ordwell-cli: cannot open the log /nonexistent/changes.log: No such file or directory\n",
                         {{"a.db", 0}, {"b.db", 0}}},
-        LogFailureCase {"FailsAtTheFirstRecord", "/dev/full", 1 | 8,
-                        "<dir>/a.db: repaired (counter 0, last 5, highest 5, new 5)\n"
-                        "1 table: 1 repaired.\n"
-                        "Stopped: The change log could not be written: No space left on device.\n",
-                        "ordwell-cli: The change log could not be written: No space left on device.\n",
-                        {{"a.db", 5}, {"b.db", 0}}}),
+        // A device, where a record could never be kept: refused before anything
+        // is touched.
+        LogFailureCase {"IsADevice", "/dev/full", 16, "",
+                        "ordwell-cli: the log /dev/full cannot be used: it is not a regular file; give another "
+                        "--log\n",
+                        {{"a.db", 0}, {"b.db", 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // In a bare chroot without /proc the program cannot know where it lies, so
@@ -402,8 +478,11 @@ TEST(EngineFolder, IsNoneWhereTheProgramsOwnPathIsUnknown)
     const test::CliRun run = test::RunCli(arguments, "/usr/bin/unshare");
 
     EXPECT_EQ(run.exitCode, 8);
-    EXPECT_NE(run.err.find("(error $2108)"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("The program's own folder could not be found."), std::string::npos) << run.err;
+    // On one line, the engine's own words first.
+    EXPECT_EQ(run.err, "ordwell-cli: An error occurred while attempting to initialize the Borland Database Engine "
+                       "(error $2108); The program's own folder could not be found.; the engine is looked for only in "
+                       "this program's own folder, which Linux names in /proc/self/exe, and /proc is not mounted: "
+                       "mount it, then run again\n");
 }
 
 }  // namespace

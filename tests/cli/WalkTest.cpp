@@ -12,9 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Which tables a run finds: in a folder as the window finds them, in
-// subfolders with -r, through links to folders with --follow, and never a
-// folder twice.
+// Which tables a run finds: in a folder as the window finds them, links to
+// tables named but only read with --follow, in subfolders with -r, through
+// links to folders with --follow, and never a folder twice.
 namespace ordwell {
 namespace {
 
@@ -71,6 +71,9 @@ TEST_P(Walk, FindsEachTableOnceInOrder)
     std::string row;
     std::getline(rows, row);  // the column names
     while (std::getline(rows, row)) {
+        if (row.starts_with("summary\t"))
+            continue;
+        row.erase(0, row.find('\t') + 1);  // the type
         const std::string path = row.substr(0, row.find('\t'));
         const std::string rest = row.substr(row.find('\t') + 1);
         ASSERT_TRUE(path.starts_with(tree_)) << path;
@@ -82,10 +85,11 @@ TEST_P(Walk, FindsEachTableOnceInOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Tree, Walk,
-    testing::Values(WalkCase {"OneFolder", {}, {"/A.DB ok", "/b.db ok", "/link.db ok"}, 0},
+    // A link to a table is named, but not read, unless links are followed.
+    testing::Values(WalkCase {"OneFolder", {}, {"/A.DB ok", "/b.db ok", "/link.db skipped"}, 0},
                     WalkCase {"Recursive",
                               {"-r"},
-                              {"/A.DB ok", "/b.db ok", "/link.db ok", "/locked error", "/sub/s.db ok",
+                              {"/A.DB ok", "/b.db ok", "/link.db skipped", "/locked error", "/sub/s.db ok",
                                "/sub/deeper/d.db ok"},
                               4},
                     // The link to sub comes before sub in the order of names,
@@ -99,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // in either case; an excluded folder is not entered.
                     WalkCase {"Excluding",
                               {"-r", "--exclude", "B.DB", "--exclude", "locked", "--exclude", "SUB/deeper"},
-                              {"/A.DB ok", "/link.db ok", "/sub/s.db ok"},
+                              {"/A.DB ok", "/link.db skipped", "/sub/s.db ok"},
                               0},
                     WalkCase {"ExcludingByPattern",
                               {"-r", "--exclude=*/?.db", "--exclude", "[!a-b]*.db"},
@@ -118,11 +122,12 @@ TEST(WalkPaths, AFolderNamedTwiceOrInsideAnotherIsVisitedOnce)
     const test::CliRun run =
         test::RunCli({"check", "--no-index", "--format", "tsv", "-r", top + "/sub", top, top + "/", top + "/top.db"});
 
-    EXPECT_EQ(run.out, "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage\tindex"
-                       "\tlock_file\n"
-                           + top + "/sub/low.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\n" + top
-                           + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\n" + top
-                           + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\n");
+    EXPECT_EQ(run.out, "type\tpath\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage"
+                       "\tindex\tlock_file\tlock_files\n"
+                       "table\t" + top + "/sub/low.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\t\n"
+                       "table\t" + top + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\t\n"
+                       "table\t" + top + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\t\n"
+                       "summary\t\t\t\t\t\t\t\t\t\t\t3 tables: 3 ok.\t\t\t\n");
 }
 
 // A chain of folders "a/a/a/…" from the top, as deep as keeps the path of a
@@ -185,9 +190,10 @@ TEST(WalkPaths, ATreeAsDeepAsAPathAllowsIsWalked)
         setrlimit(RLIMIT_NOFILE, &limit);
     });
 
-    const std::string expected = "path\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage"
-                                 "\tindex\tlock_file\n"
-                                 + table + "\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\n";
+    const std::string expected = "type\tpath\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount"
+                                 "\tmessage\tindex\tlock_file\tlock_files\n"
+                                 "table\t" + table + "\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\t\n"
+                                 "summary\t\t\t\t\t\t\t\t\t\t\t1 table: 1 ok.\t\t\t\n";
     EXPECT_EQ(FoldedChains(run.out), FoldedChains(expected));
     EXPECT_EQ(run.exitCode, 0) << run.err;
 }

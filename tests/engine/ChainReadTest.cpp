@@ -65,7 +65,7 @@ Outcome Walk(const std::string& path, std::optional<std::size_t> field, ChainRea
         const engine::DataBlocks blocks(file, header);
         engine::Chain chain;
         std::vector<std::uint8_t> records;
-        const engine::TakeAlong take {engine::KeyBytes(header), field ? &header.fields.at(*field) : nullptr};
+        const engine::TakeAlong take {engine::KeyBytes(header), field ? &header.fields.at(*field) : nullptr, {}};
         outcome.highest = engine::WalkChain(blocks, header, take, read, chain, records);
         for (const engine::BlockRecords& place : chain.blocks)
             outcome.blocks.insert(outcome.blocks.end(), {place.block, place.offset, place.count});

@@ -57,39 +57,5 @@ INSTANTIATE_TEST_SUITE_P(Table, NothingToDeliver,
                          testing::Values(EmptyCase {"NoMatch", true}, EmptyCase {"NoFolder", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct MaskCase {
-    const char* label;
-    const char* name;
-    const char* pattern;
-    bool matches;
-};
-
-void PrintTo(const MaskCase& c, std::ostream* out) { *out << c.label; }
-
-class Mask : public testing::TestWithParam<MaskCase> {};
-
-TEST_P(Mask, MatchesAsTheSearchMatches)
-{
-    EXPECT_EQ(MatchesMask(GetParam().name, GetParam().pattern), GetParam().matches);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, Mask,
-    testing::Values(MaskCase {"EndingInAnyCase", "CUSTOMER.DB", "*.db", true},
-                    MaskCase {"EndingAlone", ".db", "*.db", true},
-                    MaskCase {"SecondExtension", "a.b.db", "*.db", true},
-                    MaskCase {"ShorterThanTheEnding", "db", "*.db", false},
-                    MaskCase {"EndingWithoutItsDot", "adb", "*.db", false},
-                    MaskCase {"MoreAfterTheEnding", "a.dbx", "*.db", false},
-                    MaskCase {"StarAlone", "a.db", "*", true},
-                    MaskCase {"StarAloneEmptyName", "", "*", true},
-                    MaskCase {"QuestionMarkOneCharacter", "x.DB", "?.db", true},
-                    MaskCase {"QuestionMarkNotTwo", "xy.db", "?.db", false},
-                    MaskCase {"StarInTheMiddle", "ab.db", "a*.db", true},
-                    MaskCase {"StarAndQuestionMark", "a.dx", "*.d?", true},
-                    MaskCase {"NoWildcard", "T.DB", "t.db", true},
-                    MaskCase {"NoWildcardOtherName", "t.db", "u.db", false}),
-    [](const auto& info) { return std::string(info.param.label); });
-
 }  // namespace
 }  // namespace ordwell

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace ordwell {
 namespace {
@@ -82,21 +83,52 @@ TEST(FileStream, ClosingReleasesTheFileForAnExclusiveOpen)
     EXPECT_NO_THROW(TFileStream(path, kWriter));
 }
 
-TEST(FileStream, OpenFailureNamesTheFullPathAndTheSystemReason)
+// A path given from the current folder, and the full path the refusal names:
+// the file that the system's open reached for.
+struct OpenFailureCase {
+    const char* name;
+    const char* given;
+    const char* named;  // below the current folder
+};
+
+void PrintTo(const OpenFailureCase& c, std::ostream* out) { *out << c.name; }
+
+class OpenFailure : public testing::TestWithParam<OpenFailureCase> {};
+
+TEST_P(OpenFailure, NamesTheFullPathAndTheSystemReason)
 {
     test::ScratchDir dir;
+#ifndef _WIN32
+    // ".." after it leads to real, not back here.
+    std::filesystem::create_directories(dir.Path() / "real" / "sub");
+    std::filesystem::create_directory_symlink(dir.Path() / "real" / "sub", dir.Path() / "link");
+#endif
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
     std::string message;
     try {
-        TFileStream stream("sub/../missing.db", kReader);
+        TFileStream stream(GetParam().given, kReader);
     } catch (const EFOpenError& e) {
         message = e.Message();
     }
     std::filesystem::current_path(previous);
-    EXPECT_EQ(message, "Cannot open file \"" + dir.File("missing.db") + "\". "
+    EXPECT_EQ(message, "Cannot open file \"" + dir.File(GetParam().named) + "\". "
                            + test::SystemText(test::SystemRefusal::NoSuchFile));
 }
+
+std::vector<OpenFailureCase> OpenFailureCases()
+{
+    return {{"NameAlone", "missing.db", "missing.db"},
+#ifdef _WIN32
+            // Windows takes ".." out as text itself.
+            {"DotDot", "sub/../missing.db", "missing.db"}};
+#else
+            {"DotDotAfterALink", "link/../missing.db", "link/../missing.db"}};
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OpenFailure, testing::ValuesIn(OpenFailureCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileStream, NeverCreatesAFile)
 {

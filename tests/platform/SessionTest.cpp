@@ -32,6 +32,13 @@ std::string FolderWithBrokenLibrary(const test::ScratchDir& dir)
     return folder;
 }
 
+// The engine of another build, which this build must not use: see
+// OtherEngine.cpp.
+std::string OtherEngineFolder(const std::string& difference)
+{
+    return std::string(ORDWELL_OTHER_ENGINES) + "/" + difference;
+}
+
 // Where the session looks for the engine, in order, and what the first open
 // then gives: the table's value, or the start failure's code.
 struct StartCase {
@@ -72,7 +79,17 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         StartCase {"FirstFolderWinsEvenWhenBroken",
                    [](const auto& dir) { return std::vector {FolderWithBrokenLibrary(dir), test::BuiltEngineFolder()}; },
-                   0x2109}),
+                   0x2109},
+        StartCase {"ItIsOfAnotherVersion", [](const auto&) { return std::vector {OtherEngineFolder("other_version")}; },
+                   0x2109},
+        StartCase {"ItsFunctionTableHasAnotherSize",
+                   [](const auto&) { return std::vector {OtherEngineFolder("grown_api")}; }, 0x2109},
+        StartCase {"ItsFieldDescriptionHasAnotherSize",
+                   [](const auto&) { return std::vector {OtherEngineFolder("grown_field_desc")}; }, 0x2109},
+        StartCase {"ItsTableDescriptionHasAnotherSize",
+                   [](const auto&) { return std::vector {OtherEngineFolder("grown_table_info")}; }, 0x2109},
+        StartCase {"ItsIndexCheckHasAnotherSize",
+                   [](const auto&) { return std::vector {OtherEngineFolder("grown_index_check")}; }, 0x2109}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EngineStart, AFailedStartIsTriedAgainAtTheNextOpen)

@@ -21,8 +21,9 @@ export LC_ALL=C.UTF-8
 
 # Each with the status the Linux program is known to give, so that the two
 # cannot agree by both failing: the tables need repair, all can be repaired
-# (two keyed ones came without their index, a problem left either way), and a
-# path that is not there stops the run before it starts.
+# (two keyed ones came without their index, a problem left either way), a
+# path that is not there stops the run before it starts, and so does a log
+# that would be a table or another file.
 runs=(
     "4 check --format text -r --password-file $passwords $tables"
     "4 check --format json -r --password-file $passwords $tables"
@@ -36,6 +37,9 @@ runs=(
     "4 check --format json -r --password-file $passwords -"
     "4 check --format json -r --password-file $passwords -0 -"
     "5 repair -r --password-file $passwords --log changes.log $tables"
+    "16 repair -r --log $tables/changes.db $tables"
+    "16 repair -r --log paths.txt $tables"
+    "4 check -r --password-file long-$passwords $tables"
 )
 
 scratch=$(mktemp -d)
@@ -49,6 +53,8 @@ fresh_copy() {
     cp -r "$corpus" "$1/$tables"
     chmod -R u+w "$1"
     printf '123\n' >"$1/$passwords"
+    # A line no password can be, before the right one.
+    { printf '%0300d\n' 0; printf '123\n'; } >"$1/long-$passwords"
     # What - reads: the tables' folder and a table in it, one a line, then
     # NUL-separated for -0.
     printf '%s\r\n%s\n' "$tables" "$tables/$(ls "$corpus" | head -n1)" >"$1/paths.txt"
@@ -93,7 +99,7 @@ for line in "${runs[@]}"; do
             failed=1
         fi
     done
-    if [[ " ${arguments[*]} " == *" --log "* && ! -s $scratch/linux/changes.log ]]; then
+    if [[ " ${arguments[*]} " == *" --log changes.log "* && ! -s $scratch/linux/changes.log ]]; then
         echo "ordwell-cli ${arguments[*]}: the Linux program logged no change"
         failed=1
     fi

@@ -145,10 +145,11 @@ for next in Edit Button SysListView32 Edit Button; do
     expect "the focus after Tab" "$(focused)" "$next"
 done
 
-# Space and Return press the focused button: the folder browser opens, and
+# Return and Space press the focused button: the folder browser opens, and
 # Escape closes it; the program's own folder holds no table, so the list
-# stays empty, and Edit1 keeps its text.
-for key in space Return; do
+# stays empty, and Edit1 keeps its text. Return comes first, while the focus
+# has reached the button only by Tab since the start.
+for key in Return space; do
     keys "$key"
     browser=$(probe wait '#32770' 'Browse for Folder' 20) || fail "$key on Button3 opened no folder browser"
     keys Escape

@@ -37,6 +37,8 @@ case $message in
 *) fail "the message is \"$message\"" ;;
 esac
 cmp -s "$original" "$table" || fail "the held table was written"
+probe drawn "$(control list)" Tahoma 11 0 0 windowtext window zakazky.db >/dev/null ||
+    fail "the list does not show zakazky.db while the box is open"
 keys Return
 wait_gone "$box"
 expect "the rows" "$(probe rows "$(control list)")" "$(printf 'zakazky.db\t')"

@@ -43,6 +43,9 @@ fresh_copy
 start_ordwell
 choose_program_folder
 wait_password_dialog
+# The list shows the table's row while the dialog asks.
+probe drawn "$(control list)" Tahoma 11 0 0 windowtext window encrypted.db >/dev/null ||
+    fail "the list does not show encrypted.db while the password is asked"
 answer wrong
 wait_password_dialog
 answer 123

@@ -36,6 +36,34 @@ QWidget* Control(Tfrm_autoinc_fixer& form, const QString& name)
     return control;
 }
 
+// A platform theme's font, larger than the design's and of another family,
+// set for the whole application once the window stands, as a theme plugin
+// does after start-up; the application's own font comes back at the end.
+class ThemeFont {
+public:
+    explicit ThemeFont(bool set) : before_(QApplication::font())
+    {
+        if (set)
+            QApplication::setFont(QFont(QStringLiteral("DejaVu Serif"), 16));
+    }
+    ~ThemeFont() { QApplication::setFont(before_); }
+    ThemeFont(const ThemeFont&) = delete;
+    ThemeFont& operator=(const ThemeFont&) = delete;
+
+private:
+    QFont before_;
+};
+
+// Each row of a table of controls twice: as the window opens, and once a
+// theme has set another font.
+template <typename AddColumns>
+void WithAndWithoutThemeFont(AddColumns addRow)
+{
+    QTest::addColumn<bool>("themeFont");
+    for (bool themeFont : {false, true})
+        addRow(themeFont, themeFont ? " under a theme's font" : "");
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -58,22 +86,29 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("design");
         QTest::addColumn<bool>("fitsText");
-        QTest::newRow("Label1") << "Label1" << QRect(44, 4, 228, 27) << true;
-        QTest::newRow("Label2") << "Label2" << QRect(45, 29, 204, 13) << true;
-        QTest::newRow("Image1") << "Image1" << QRect(7, 6, 33, 34) << false;
-        QTest::newRow("Label3") << "Label3" << QRect(288, 36, 135, 13) << true;
-        QTest::newRow("Label11") << "Label11" << QRect(447, 8, 95, 13) << true;
-        QTest::newRow("Image2") << "Image2" << QRect(437, 24, 113, 25) << false;
-        QTest::newRow("list") << "list" << QRect(8, 80, 545, 225) << false;
-        QTest::newRow("Edit1") << "Edit1" << QRect(120, 56, 433, 21) << false;
-        QTest::newRow("Button3") << "Button3" << QRect(8, 55, 104, 21) << false;
-        QTest::newRow("StatusBar1") << "StatusBar1" << QRect(0, 311, 558, 19) << false;
+        WithAndWithoutThemeFont([](bool themeFont, const char* theme) {
+            const auto row = [&](const char* name, QRect design, bool fitsText) {
+                QTest::addRow("%s%s", name, theme) << name << design << fitsText << themeFont;
+            };
+            row("Label1", QRect(44, 4, 228, 27), true);
+            row("Label2", QRect(45, 29, 204, 13), true);
+            row("Image1", QRect(7, 6, 33, 34), false);
+            row("Label3", QRect(288, 36, 135, 13), true);
+            row("Label11", QRect(447, 8, 95, 13), true);
+            row("Image2", QRect(437, 24, 113, 25), false);
+            row("list", QRect(8, 80, 545, 225), false);
+            row("Edit1", QRect(120, 56, 433, 21), false);
+            row("Button3", QRect(8, 55, 104, 21), false);
+            row("StatusBar1", QRect(0, 311, 558, 19), false);
+        });
     }
     void controlGeometry()
     {
         QFETCH(QString, name);
         QFETCH(QRect, design);
         QFETCH(bool, fitsText);
+        QFETCH(bool, themeFont);
+        const ThemeFont theme(themeFont);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         QWidget* control = Control(*form_, name);
@@ -137,14 +172,19 @@ private slots:
         QTest::addColumn<int>("pixels");
         QTest::addColumn<bool>("bold");
         QTest::addColumn<bool>("underline");
-        // Trebuchet MS is not part of Debian; the heading falls back to the system's sans.
-        QTest::newRow("Label1") << "Label1" << "" << 21 << true << false;
-        QTest::newRow("Label2") << "Label2" << "Tahoma" << 11 << false << false;
-        QTest::newRow("Label3") << "Label3" << "Tahoma" << 11 << false << true;
-        QTest::newRow("Label11") << "Label11" << "Tahoma" << 11 << false << false;
-        QTest::newRow("list") << "list" << "Tahoma" << 11 << false << false;
-        QTest::newRow("Edit1") << "Edit1" << "Tahoma" << 11 << false << false;
-        QTest::newRow("Button3") << "Button3" << "Tahoma" << 11 << true << false;
+        WithAndWithoutThemeFont([](bool themeFont, const char* theme) {
+            const auto row = [&](const char* name, const char* family, int pixels, bool bold, bool underline) {
+                QTest::addRow("%s%s", name, theme) << name << family << pixels << bold << underline << themeFont;
+            };
+            // Trebuchet MS is not part of Debian; the heading falls back to the system's sans.
+            row("Label1", "", 21, true, false);
+            row("Label2", "Tahoma", 11, false, false);
+            row("Label3", "Tahoma", 11, false, true);
+            row("Label11", "Tahoma", 11, false, false);
+            row("list", "Tahoma", 11, false, false);
+            row("Edit1", "Tahoma", 11, false, false);
+            row("Button3", "Tahoma", 11, true, false);
+        });
     }
     void controlFont()
     {
@@ -153,6 +193,10 @@ private slots:
         QFETCH(int, pixels);
         QFETCH(bool, bold);
         QFETCH(bool, underline);
+        QFETCH(bool, themeFont);
+        const ThemeFont theme(themeFont);
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         const QFont font = Control(*form_, name)->font();
         const QFontInfo used(font);
         if (!family.isEmpty()) {
@@ -274,6 +318,34 @@ private slots:
             QCOMPARE(picture->alignment(), Qt::AlignLeft | Qt::AlignTop);
             QVERIFY(!picture->autoFillBackground());
         }
+    }
+
+    // Rows and header as high as the system's list view makes them for the
+    // window font, a line of 13 pixels: rows of 14, so that descenders clear
+    // the next row, and a header of 17.
+    void listRowAndHeaderHeights()
+    {
+        auto* list = form_->list;
+        for (const char* name : {"TypSammlung.DB", "Pedidos.DB"})
+            new QTreeWidgetItem(list, {QString::fromLatin1(name), QStringLiteral("OK")});
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        const QRect first = list->visualItemRect(list->topLevelItem(0));
+        const QRect second = list->visualItemRect(list->topLevelItem(1));
+        QCOMPARE(first.height(), 14);
+        QCOMPARE(second.top() - first.top(), 14);
+        QCOMPARE(list->header()->height(), 17);
+        QCOMPARE(list->viewport()->y() - list->header()->y(), 17);
+    }
+
+    // A screen reader names the columns, whose titles on the screen stay empty.
+    void listColumnsHaveAccessibleNames()
+    {
+        const QTreeWidgetItem* header = form_->list->headerItem();
+        QCOMPARE(header->data(0, Qt::AccessibleTextRole).toString(), QStringLiteral("File name"));
+        QCOMPARE(header->data(1, Qt::AccessibleTextRole).toString(), QStringLiteral("Result"));
+        QCOMPARE(header->text(0), QString());
+        QCOMPARE(header->text(1), QString());
     }
 
     void listStartsEmptyWithTwoUntitledColumns()

@@ -23,6 +23,10 @@ CONTROLS = [
     ("image", "Ordwell icon", "A person in a white coat with a tie"),
     ("link", "https://www.example.com/", "Opens the maker's web site in the web browser"),
     ("link", "Make A Donation", "Opens the donations page in the web browser"),
+    # Named, though their titles on the screen are empty; not described.
+    ("table column header", "File name", ""),
+    ("table column header", "Result", ""),
+    ("status bar", "Status", ""),
 ]
 # Each link by name, and the address its action opens.
 LINKS = [

@@ -2,10 +2,14 @@
 // its primary index, and does what the scan and the command line do with
 // them: open, describe the table and its fields, go to the last record, read
 // the first auto-increment field there and its highest value over every
-// record, and hold a keyed table's index against it (none when the input has
-// no marker). Any crash, hang, leak or undefined behaviour is a finding.
+// record, hold a keyed table's index against it (none when the input has no
+// marker), and make the index anew. The new index goes to memory, not to a
+// file beside the table, and is held against the table in turn: one the
+// engine builds that its own check does not find in step is a finding, as
+// is any crash, hang, leak or undefined behaviour.
 
 #include "engine/EngineApi.h"
+#include "format/ParadoxLayout.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -32,6 +36,8 @@ public:
         path_ = "/proc/self/fd/" + std::to_string(fd_);
     }
     ~MemoryFile() { close(fd_); }
+
+    int Fd() const { return fd_; }
 
     const char* Holding(const std::uint8_t* data, std::size_t size) const
     {
@@ -89,8 +95,10 @@ public:
         } else {
             TouchErrorLines();
         }
-        if (table.keyFieldCount > 0)
+        if (table.keyFieldCount > 0) {
             CheckIndex(cursor, indexPath);
+            BuildIndex(cursor, indexPath ? index_.Fd() : OW_NO_FILE);
+        }
         api_->closeTable(cursor);
     }
 
@@ -117,6 +125,31 @@ private:
             std::abort();
     }
 
+    // A new index, or a refusal that says why; one built is in step with the
+    // table it was built from.
+    void BuildIndex(OwCursor* cursor, intptr_t oldIndex)
+    {
+        OwIndexBuild build {};
+        if (api_->buildIndex(cursor, oldIndex, &build) != 0) {
+            TouchErrorLines();
+            return;
+        }
+        if (build.outcome > OW_REBUILD_UNSEEN_LAYOUT)
+            std::abort();
+        if (build.outcome != OW_REBUILD_BUILT) {
+            const char* why = api_->indexRefusal(cursor);
+            if (!why || std::strlen(why) == 0 || build.length != 0)
+                std::abort();
+            return;
+        }
+        if (api_->indexRefusal(cursor) || build.length == 0)
+            std::abort();
+        built_.Holding(build.bytes, static_cast<std::size_t>(build.length));
+        OwIndexCheck check {};
+        if (api_->checkHeldIndex(cursor, built_.Fd(), &check) != 0 || check.verdict != OW_INDEX_OK)
+            std::abort();
+    }
+
     // Every field must be described and named; returns the first
     // auto-increment field, -1 when there is none.
     int DescribeFields(OwCursor* cursor) const
@@ -132,7 +165,7 @@ private:
                 std::abort();
             if (std::strlen(name) > UINT16_MAX)
                 std::abort();  // a name lies inside the header
-            if (autoInc < 0 && fields[i].subKind == OW_SUB_AUTOINC)
+            if (autoInc < 0 && fields[i].type == static_cast<std::uint8_t>(ordwell::paradox::FieldCode::AutoInc))
                 autoInc = i;
         }
         return autoInc;
@@ -159,6 +192,7 @@ private:
     OwSession* session_ = nullptr;
     MemoryFile table_ {"table.db"};
     MemoryFile index_ {"table.px"};
+    MemoryFile built_ {"built.px"};
     std::int32_t value_ = 0;
     std::uint8_t lastHeaderByte_ = 0;
 };

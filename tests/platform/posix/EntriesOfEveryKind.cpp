@@ -17,7 +17,8 @@ std::set<std::string> MakeEntriesOfEveryKind(const ScratchDir& dir)
     EXPECT_EQ(mkfifo(dir.File("fifo.db").c_str(), 0644), 0);
     std::filesystem::create_symlink(dir.File("a.db"), dir.File("link.db"));
     std::filesystem::create_symlink(dir.File("gone"), dir.File("dangling.db"));
-    return {"a.db", "B.DB", "c.Db", "readonly.db", "link.db", latin1Name};
+    // A link, as a hidden file, is no table of the folder's.
+    return {"a.db", "B.DB", "c.Db", "readonly.db", latin1Name};
 }
 
 }  // namespace ordwell::test

@@ -9,6 +9,7 @@
 #include "tests/support/HeldFile.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/posix/OtherProcess.h"
 #include "tests/support/posix/LeaseRight.h"
 #include "tests/support/posix/Users.h"
 
@@ -29,6 +30,7 @@ namespace ordwell {
 namespace {
 
 using test::HeldFile;
+using test::InAnotherProcess;
 using test::Snapshot;
 using test::TakeSnapshot;
 using test::WithCounters;
@@ -43,17 +45,6 @@ constexpr char kChangedAfterCheck[] = "The table changed after it was checked; r
 constexpr char kNoLease[] =
     "Not written: only the table's owner or root can make sure that no other program has it open; run the repair "
     "as the owner or as root";
-
-// Runs the action in another process; its result, or false when it died.
-bool InAnotherProcess(const std::function<bool()>& action)
-{
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(action() ? 0 : 1);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 class ConcurrentRepair : public testing::Test {
 protected:
@@ -478,9 +469,10 @@ TEST_P(LeaseBroken, IsNeverARepair)
 
 constexpr char kOpenedMeanwhile[] =
     "another program opened the table while it was being repaired; run the repair again";
+// Names the value written, and says to look again at once.
 constexpr char kOpenedWhileWritten[] =
-    "another program opened the table while its counter was being written, and may have changed the counter "
-    "meanwhile; run the repair again";
+    "The counter was written as 3988, but another program opened the table while it was being written and may have "
+    "changed the counter since: check the table again now, and repair it again if it needs it.";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LeaseBroken,

@@ -1,9 +1,10 @@
-#include "cli/Glob.h"
+#include "platform/Glob.h"
 
 #include <gtest/gtest.h>
 
-// The patterns of --exclude, as a shell reads them, but for letter case.
-namespace ordwell::cli {
+// The patterns of --exclude, as a shell reads them, but for letter case, and
+// the file search's pattern of tables.
+namespace ordwell {
 namespace {
 
 struct GlobCase {
@@ -46,8 +47,20 @@ INSTANTIATE_TEST_SUITE_P(
                     GlobCase {"BracketFirstInSet", "[]x]", "]", true},
                     GlobCase {"UnclosedBracketIsItself", "[ab", "[ab", true},
                     GlobCase {"EmptyPattern", "", "", true},
-                    GlobCase {"EmptyPatternMissesText", "", "a", false}),
+                    GlobCase {"EmptyPatternMissesText", "", "a", false},
+                    GlobCase {"TableEndingInAnyCase", "*.db", "CUSTOMER.DB", true},
+                    GlobCase {"TableEndingAlone", "*.db", ".db", true},
+                    GlobCase {"TableSecondExtension", "*.db", "a.b.db", true},
+                    GlobCase {"ShorterThanTheTableEnding", "*.db", "db", false},
+                    GlobCase {"TableEndingWithoutItsDot", "*.db", "adb", false},
+                    GlobCase {"MoreAfterTheTableEnding", "*.db", "a.dbx", false},
+                    GlobCase {"StarAloneEmptyName", "*", "", true},
+                    GlobCase {"QuestionMarkInAnyCase", "?.db", "x.DB", true},
+                    GlobCase {"QuestionMarkNotTwo", "?.db", "xy.db", false},
+                    GlobCase {"StarInTheMiddle", "a*.db", "ab.db", true},
+                    GlobCase {"StarAndQuestionMark", "*.d?", "a.dx", true},
+                    GlobCase {"NoWildcardOtherName", "u.db", "t.db", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace ordwell::cli
+}  // namespace ordwell

@@ -1,14 +1,17 @@
-#include "cli/Glob.h"
+#include "platform/Glob.h"
+
+#include "os/AsciiCase.h"
 
 #include <cstddef>
 #include <optional>
 
-namespace ordwell::cli {
+namespace ordwell {
 namespace {
 
+// Folded, and unsigned so that a range orders bytes past 0x7F above the rest.
 unsigned char Folded(char c)
 {
-    return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return static_cast<unsigned char>(os::AsciiLower(c));
 }
 
 // Whether the byte is in the set that opens at the pattern's "[", and where the
@@ -77,4 +80,4 @@ bool GlobMatches(std::string_view pattern, std::string_view text)
     return p == pattern.size();
 }
 
-}  // namespace ordwell::cli
+}  // namespace ordwell

@@ -1,0 +1,174 @@
+#include "engine/KeyOrder.h"
+
+#include "engine/ChainWalk.h"
+#include "engine/DataBlocks.h"
+#include "engine/Failure.h"
+#include "engine/TableHeader.h"
+#include "format/ParadoxLayout.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+namespace ordwell::engine {
+namespace {
+
+using paradox::FieldCode;
+
+// The sort order's name that the header of an extended version keeps after
+// the field numbers, which follow the last field's name; nothing where it
+// does not lie inside the header.
+std::optional<std::string_view> SortOrderName(const TableHeader& header)
+{
+    const FieldLayout& last = header.fields.back();
+    const std::size_t size = header.bytes.size();
+    const char* lastName = FieldName(header, last);
+    const std::size_t numbers = last.nameAt + std::strlen(lastName) + 1;
+    const std::size_t name = numbers + header.fields.size() * 2;
+    if (name >= size)
+        return std::nullopt;
+    const auto* start = reinterpret_cast<const char*>(header.bytes.data() + name);
+    const auto* end = static_cast<const char*>(std::memchr(start, 0, size - name));
+    if (!end)
+        return std::nullopt;
+    return std::string_view(start, static_cast<std::size_t>(end - start));
+}
+
+// Text sorts by its bytes only under the "ascii" sort order, which an
+// extended version names as well as numbers; any other needs its language
+// driver's collation.
+bool TextSortsByBytes(const TableHeader& header)
+{
+    if (header.bytes[paradox::fixed_header::kSortOrder] != paradox::kAsciiSortOrder)
+        return false;
+    return header.version < paradox::kFirstExtendedVersion
+           || SortOrderName(header) == std::string_view(paradox::kAsciiSortOrderName);
+}
+
+std::string Text(std::uint64_t number)
+{
+    return std::to_string(number);
+}
+
+// The sort order as a message names it: by its name where the header gives
+// one, and its number.
+std::string SortOrderText(const TableHeader& header)
+{
+    const std::string number = Hex(header.bytes[paradox::fixed_header::kSortOrder], 2);
+    const std::optional<std::string_view> name =
+        header.version >= paradox::kFirstExtendedVersion ? SortOrderName(header) : std::nullopt;
+    return name && !name->empty() ? "the sort order \"" + std::string(*name) + "\" (" + number + ")"
+                                  : "sort order " + number;
+}
+
+// The keys of a chain's blocks in turn: each record's must lie above the one
+// before it, across blocks too.
+class KeysInOrder {
+public:
+    KeysInOrder(const TableHeader& header, std::size_t blocks) : header_(header), keyBytes_(KeyBytes(header))
+    {
+        keys_.firstKeys.reserve(blocks * keyBytes_);
+    }
+
+    // Takes the block's records; false, saying where, at the first key that
+    // does not rise.
+    bool Take(const BlockRecords& place, std::span<const std::uint8_t> records)
+    {
+        for (std::uint32_t i = 0; i < place.count; ++i) {
+            const std::span<const std::uint8_t> key = records.subspan(std::size_t {i} * header_.recordSize, keyBytes_);
+            const std::span<const std::uint8_t> previous =
+                i > 0 ? records.subspan(std::size_t {i - 1} * header_.recordSize, keyBytes_)
+                      : std::span<const std::uint8_t>(before_);
+            if (i == 0)
+                keys_.firstKeys.insert(keys_.firstKeys.end(), key.begin(), key.end());
+            if (previous.empty() || std::ranges::lexicographical_compare(previous, key))
+                continue;
+            const std::string where = "Record " + Text(i + 1) + " of block " + Text(place.block);
+            keys_.disorder = std::ranges::equal(previous, key)
+                                 ? where + " has the key of the record before it: two records share a key, which "
+                                           "a new index would hide."
+                                 : where + " has a key below the one before it: the records are out of key order, "
+                                           "which a new index would hide.";
+            return false;
+        }
+        const auto last = records.end() - static_cast<std::ptrdiff_t>(header_.recordSize);
+        before_.assign(last, last + static_cast<std::ptrdiff_t>(keyBytes_));
+        return true;
+    }
+
+    ChainKeys Done() && { return std::move(keys_); }
+
+private:
+    const TableHeader& header_;
+    const std::size_t keyBytes_;
+    ChainKeys keys_;
+    std::vector<std::uint8_t> before_;  // the last key of the block before
+};
+
+}  // namespace
+
+// Integers, dates and times big-endian with the sign bit inverted,
+// floating-point numbers with it set or all bits inverted, logical values 0,
+// 0x80, 0x81; a blank, all zero, first.
+bool SortsByBytes(FieldCode code)
+{
+    switch (code) {
+    case FieldCode::Short:
+    case FieldCode::Long:
+    case FieldCode::AutoInc:
+    case FieldCode::Number:
+    case FieldCode::Money:
+    case FieldCode::Date:
+    case FieldCode::Time:
+    case FieldCode::Timestamp:
+    case FieldCode::Logical: return true;
+    default: return false;
+    }
+}
+
+std::optional<std::string> WhyKeyOrderUncheckable(const TableHeader& header)
+{
+    for (std::size_t i = 0; i < header.keyFieldCount; ++i) {
+        const FieldCode code = header.fields[i].code;
+        if (SortsByBytes(code))
+            continue;
+        if (code == FieldCode::Alpha && TextSortsByBytes(header))
+            continue;
+        if (code == FieldCode::Alpha)
+            return "Key field " + Text(i + 1) + " holds text under " + SortOrderText(header)
+                   + ", whose collation Ordwell does not know, so the order of the records cannot be checked.";
+        return "Key field " + Text(i + 1) + " is of type " + Hex(static_cast<unsigned>(code), 2)
+               + ", whose order Ordwell does not know, so the order of the records cannot be checked.";
+    }
+    return std::nullopt;
+}
+
+ChainKeys ReadChainKeys(const DataBlocks& blocks, const TableHeader& header, const Chain& chain,
+                        std::vector<std::uint8_t>& room)
+{
+    KeysInOrder keys(header, chain.blocks.size());
+    for (const BlockRecords& place : chain.blocks)
+        if (!keys.Take(place, blocks.View(place.block, place.offset, place.count * header.recordSize, room)))
+            break;
+    return std::move(keys).Done();
+}
+
+ChainKeys WalkChainKeys(const DataBlocks& blocks, const TableHeader& header, Chain& chain,
+                        std::vector<std::uint8_t>& room)
+{
+    KeysInOrder keys(header, static_cast<std::size_t>(blocks.Count()));
+    struct Disordered {};
+    const auto take = [&](const BlockRecords& place, std::span<const std::uint8_t> records) {
+        if (!keys.Take(place, records))
+            throw Disordered {};
+    };
+    try {
+        WalkChain(blocks, header, {KeyBytes(header), nullptr, take}, ChainRead::ChainOrder, chain, room);
+    } catch (const Disordered&) {
+        // The walk stops at the first record out of order.
+    }
+    return std::move(keys).Done();
+}
+
+}  // namespace ordwell::engine
