@@ -27,6 +27,9 @@ constexpr std::uint64_t kCloseBehind = 64 * 1024;
 // file is still read where it lies.
 constexpr std::uint64_t kJumpCost = 128 * 1024 * 1024;
 
+// The most room that a pass in file order takes for the blocks' digests.
+constexpr std::uint64_t kKeptDigests = 64 * 1024 * 1024;
+
 struct TooScattered {};
 
 bool Jumps(std::uint16_t previous, std::uint16_t block, std::uint32_t blockSize)
@@ -79,6 +82,7 @@ std::optional<std::int32_t> WalkInChainOrder(const DataBlocks& blocks, const Tab
     chain.firstKeys.reserve(std::min(expected, keptPlaces) * take.keyBytes);
 
     std::span<const std::uint8_t> firstKey;
+    std::vector<std::uint8_t> digest(take.digest ? take.digest->size : 0);
     std::optional<std::int32_t> highest;
     std::uint64_t jumps = 0;
     std::uint16_t previous = 0;
@@ -96,20 +100,19 @@ std::optional<std::int32_t> WalkInChainOrder(const DataBlocks& blocks, const Tab
         if (chain.blocks.size() < keptPlaces)
             chain.firstKeys.insert(chain.firstKeys.end(), firstKey.begin(), firstKey.end());
         chain.blocks.push_back(place);
-        if (!take.highestOf && !take.eachBlock)
+        if (!take.highestOf && !take.digest)
             return;
         // The records in one piece, so that an encrypted block is deciphered
-        // once, not once per record. For the highest value alone nothing is
-        // read ahead of them, as the chain goes on from the next block's
-        // header, wherever that lies; records handed over are read as the
-        // chain usually goes on, forward.
-        const std::span<const std::uint8_t> bytes =
-            blocks.View(place.block, place.offset, place.count * header.recordSize, records,
-                        take.eachBlock ? ReadAhead::Allowed : ReadAhead::Never);
+        // once, not once per record; nothing read ahead of them, as the chain
+        // goes on from the next block's header, wherever that lies.
+        const std::span<const std::uint8_t> placed =
+            blocks.View(place.block, place.offset, place.count * header.recordSize, records, ReadAhead::Never);
         if (take.highestOf)
-            TakeHighest(bytes, header, *take.highestOf, highest);
-        if (take.eachBlock)
-            (*take.eachBlock)(place, bytes);
+            TakeHighest(placed, header, *take.highestOf, highest);
+        if (take.digest) {
+            take.digest->make(placed, digest);
+            take.digest->take(place, chain.blocks.size() - 1, digest);
+        }
     });
     return highest;
 }
@@ -143,10 +146,11 @@ unsigned PiecesUpTo(std::uint64_t end)
 // are at hand; an encrypted block's are deciphered into `room`. Only what the
 // walk would read of the block counts: its header when that lies in the
 // file, its records when they do too. Its first key goes to `keys` while they
-// stay within kKeptFirstKeys bytes.
+// stay within kKeptFirstKeys bytes; its records' digest, when one is asked
+// for, into `digest`.
 void Summarise(const DataBlocks& blocks, const TableHeader& header, TakeAlong take, std::uint16_t block,
                std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& room, BlockSummary& summary,
-               std::vector<std::uint8_t>& keys)
+               std::vector<std::uint8_t>& keys, std::span<std::uint8_t> digest)
 {
     if (!blocks.InFile(block, 0, kBlockHeaderSize))
         return;
@@ -169,6 +173,8 @@ void Summarise(const DataBlocks& blocks, const TableHeader& header, TakeAlong ta
         TakeHighest(records, header, *take.highestOf, highest);
         summary.highest = *highest;
     }
+    if (take.digest)
+        take.digest->make(records, digest);
     if (take.keyBytes > 0 && keys.size() + take.keyBytes <= kKeptFirstKeys) {
         summary.key = static_cast<std::uint32_t>(keys.size());
         keys.insert(keys.end(), records.begin(), records.begin() + static_cast<std::ptrdiff_t>(take.keyBytes));
@@ -187,6 +193,12 @@ std::optional<std::int32_t> WalkInFileOrder(const DataBlocks& blocks, const Tabl
     // would, and whoever wants the rest reads them.
     std::vector<std::uint8_t> keys;
     std::vector<std::uint8_t> deciphered;
+    // Each block's digest at its number.
+    const std::size_t digestSize = take.digest ? take.digest->size : 0;
+    std::vector<std::uint8_t> digests(summaries.size() * digestSize);
+    const auto digestOf = [&](std::uint16_t block) {
+        return std::span(digests).subspan(std::size_t {block} * digestSize, digestSize);
+    };
     const std::uint32_t perRead = std::max<std::uint32_t>(1, kPassRead / header.blockSize);
     const std::uint64_t length = blocks.File().Length();
     for (std::uint32_t first = 1; first <= last; first += perRead) {
@@ -202,7 +214,7 @@ std::optional<std::int32_t> WalkInFileOrder(const DataBlocks& blocks, const Tabl
             const auto block = static_cast<std::uint16_t>(first + i);
             Summarise(blocks, header, take, block,
                       bytes.subspan(from, std::min<std::size_t>(header.blockSize, bytes.size() - from)), deciphered,
-                      summaries[block], keys);
+                      summaries[block], keys, digestOf(block));
         }
     }
 
@@ -224,6 +236,8 @@ std::optional<std::int32_t> WalkInFileOrder(const DataBlocks& blocks, const Tabl
         chain.blocks.push_back(place);
         if (take.highestOf)
             highest = highest ? std::max(*highest, summary.highest) : summary.highest;
+        if (take.digest)
+            take.digest->take(place, chain.blocks.size() - 1, digestOf(place.block));
     });
     return highest;
 }
@@ -233,9 +247,10 @@ std::optional<std::int32_t> WalkInFileOrder(const DataBlocks& blocks, const Tabl
 std::optional<std::int32_t> WalkChain(const DataBlocks& blocks, const TableHeader& header, TakeAlong take,
                                       ChainRead read, Chain& chain, std::vector<std::uint8_t>& records)
 {
-    // A block's records are handed over in chain order, which a pass in file
-    // order does not keep.
-    if (take.eachBlock)
+    // A pass in file order keeps a digest for each block of the file: where
+    // that would take more room than it is worth, the chain is read where it
+    // lies.
+    if (take.digest && blocks.Count() * take.digest->size > kKeptDigests)
         read = ChainRead::ChainOrder;
     switch (read) {
     case ChainRead::ChainOrder:

@@ -11,6 +11,20 @@
 
 namespace ordwell::engine {
 
+// What a caller checks of each block's records, condensed into `size` bytes
+// where the walk reads them, so that a walk in file order need keep no more
+// of a block: `make` condenses one block's records (a whole number of
+// records, at least one), for blocks that the chain may never reach too;
+// `take` is handed each digest in chain order, with the block's place among
+// the chain's blocks that hold records. A walk that turns from chain order to
+// a pass in file order hands them over again from place 0. Whatever `take`
+// throws ends the walk there.
+struct BlockDigest {
+    std::size_t size;
+    FunctionRef<void(std::span<const std::uint8_t> records, std::span<std::uint8_t> digest)> make;
+    FunctionRef<void(const BlockRecords& block, std::size_t place, std::span<const std::uint8_t> digest)> take;
+};
+
 // What a walk takes along while each block of the chain is at hand.
 struct TakeAlong {
     // The first this many bytes of each block's first record, into
@@ -19,10 +33,8 @@ struct TakeAlong {
     // The integer field whose highest value over every record the walk
     // returns; none: no value is returned.
     const FieldLayout* highestOf = nullptr;
-    // Handed every block's records in chain order, as the walk reaches them;
-    // a walk that hands them over reads the chain where it lies. Whatever it
-    // throws ends the walk.
-    std::optional<FunctionRef<void(const BlockRecords&, std::span<const std::uint8_t>)>> eachBlock;
+    // What a caller checks of each block's records along the chain.
+    std::optional<BlockDigest> digest;
 };
 
 // How a walk reads the file. Every way gives the same chain, value and

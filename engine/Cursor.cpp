@@ -106,7 +106,7 @@ IndexBuild Cursor::BuildIndex(std::intptr_t oldIndex)
         if (walked_) {
             keys = ReadChainKeys(blocks, header_, chain_, blockRecords_);
         } else {
-            keys = WalkChainKeys(blocks, header_, chain_, blockRecords_);
+            keys = WalkChainKeys(blocks, header_, ChainRead::CheaperWay, chain_, blockRecords_);
             walked_ = !keys.disorder;
         }
         return chain_;

@@ -5,6 +5,7 @@
 
 #include "engine/ChainWalk.h"
 #include "engine/Failure.h"
+#include "engine/KeyOrder.h"
 #include "engine/TableFile.h"
 #include "engine/TableHeader.h"
 #include "os/Folder.h"
@@ -19,6 +20,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ordwell::test {
@@ -70,6 +72,33 @@ Outcome Walk(const std::string& path, std::optional<std::size_t> field, ChainRea
         for (const engine::BlockRecords& place : chain.blocks)
             outcome.blocks.insert(outcome.blocks.end(), {place.block, place.offset, place.count});
         outcome.firstKeys = chain.firstKeys;
+    } catch (const engine::Failure& failure) {
+        outcome.refusal = failure.Code();
+        outcome.details = failure.Details();
+    }
+    return outcome;
+}
+
+// The walk of a keyed table's every key, as a new index is built from: the
+// chain as far as it went, every block's first key, and where the keys first
+// fail to rise, or the refusal.
+Outcome WalkKeys(const std::string& path, ChainRead read)
+{
+    Outcome outcome;
+    try {
+        const engine::TableFile file(os::kCurrentFolder, path);
+        engine::TableHeader header;
+        engine::ReadTableHeader(file, header);
+        const engine::DataBlocks blocks(file, header);
+        engine::Chain chain;
+        std::vector<std::uint8_t> records;
+        engine::ChainKeys keys = engine::WalkChainKeys(blocks, header, read, chain, records);
+        outcome.firstKeys = keys.firstKeys;
+        if (keys.disorder)
+            outcome.details.push_back(*keys.disorder);
+        else
+            for (const engine::BlockRecords& place : chain.blocks)
+                outcome.blocks.insert(outcome.blocks.end(), {place.block, place.offset, place.count});
     } catch (const engine::Failure& failure) {
         outcome.refusal = failure.Code();
         outcome.details = failure.Details();
@@ -131,15 +160,25 @@ struct Scattered {
     std::size_t cutAtEnd;  // bytes taken off the file's end
     std::optional<std::int32_t> highest;  // none: refused
     std::uint16_t inOrder = 1;
+    // Where the keys first fail to rise, by its block's place in the chain
+    // and whether it repeats the key before it; none: they rise throughout.
+    std::optional<std::pair<std::size_t, bool>> keysFall = std::nullopt;
 };
 
 void PrintTo(const Scattered& s, std::ostream* out) { *out << s.name; }
 
-Bytes ScatteredTable(const Scattered& s)
+// The blocks in the order the chain visits them before any damage.
+std::vector<std::uint16_t> ChainOf(const Scattered& s)
 {
     std::vector<std::uint16_t> chain(s.count);
     std::iota(chain.begin(), chain.end(), std::uint16_t {1});
     std::shuffle(chain.begin() + s.inOrder, chain.end(), std::mt19937(20261215));
+    return chain;
+}
+
+Bytes ScatteredTable(const Scattered& s)
+{
+    const std::vector<std::uint16_t> chain = ChainOf(s);
     std::vector<std::uint16_t> next(s.count + 1u);
     std::vector<std::optional<std::int32_t>> value(s.count + 1u);
     std::vector<bool> free(s.count + 1u);
@@ -175,6 +214,18 @@ TEST_P(ChainReadScattered, EveryWayAgrees)
             EXPECT_EQ(inChainOrder.highest, s.highest);
         }
     }
+    const Outcome keysInChainOrder = WalkKeys(path, ChainRead::ChainOrder);
+    for (const ChainRead read : kOtherWays)
+        EXPECT_EQ(WalkKeys(path, read), keysInChainOrder) << WayName(read) << ", every key";
+    if (s.keysFall) {
+        const std::string where = "Record 1 of block " + std::to_string(ChainOf(s)[s.keysFall->first]);
+        EXPECT_EQ(keysInChainOrder.details,
+                  std::vector<std::string> {s.keysFall->second
+                                                ? where + " has the key of the record before it: two records share "
+                                                          "a key, which a new index would hide."
+                                                : where + " has a key below the one before it: the records are out "
+                                                          "of key order, which a new index would hide."});
+    }
 }
 
 // Each block's first key, the value it holds, in chain order, whichever way
@@ -188,8 +239,13 @@ TEST(ChainReadScatteredKeys, AreTheFirstRecordsOfTheChainsBlocks)
     Bytes expected(4 * kCount);
     for (std::int32_t k = 0; k < kCount; ++k)
         PutStoredInteger(expected, 4 * static_cast<std::size_t>(k), k + 1, 4);
-    for (const ChainRead read : {ChainRead::ChainOrder, ChainRead::FileOrder, ChainRead::CheaperWay})
+    for (const ChainRead read : {ChainRead::ChainOrder, ChainRead::FileOrder, ChainRead::CheaperWay}) {
         EXPECT_EQ(Walk(path, std::nullopt, read).firstKeys, expected) << static_cast<int>(read);
+        const Outcome keys = WalkKeys(path, read);
+        EXPECT_EQ(keys.firstKeys, expected) << static_cast<int>(read) << ", every key";
+        EXPECT_EQ(keys.blocks.size(), 3u * kCount) << static_cast<int>(read) << ", every key";
+        EXPECT_EQ(keys.details, std::vector<std::string> {}) << static_cast<int>(read) << ", every key";
+    }
 }
 
 using Next = std::vector<std::uint16_t>;
@@ -201,14 +257,15 @@ constexpr std::uint16_t kBlocks = 700;
 
 const Scattered kScattered[] = {
     {"Intact", kBlocks, nullptr, 0, kBlocks},
-    {"HighestMidChain", kBlocks, [](Next&, Values& v, Free&, const Next& c) { v[c[300]] = 90000; }, 0, 90000},
+    {"HighestMidChain", kBlocks, [](Next&, Values& v, Free&, const Next& c) { v[c[300]] = 90000; }, 0, 90000, 1,
+     std::pair {301, false}},
     {"NegativeAndBlank", kBlocks,
      [](Next&, Values& v, Free&, const Next& c) {
          for (std::uint16_t block : c)
              v[block] = -5;
          v[c[10]] = std::nullopt;
      },
-     0, 0},
+     0, 0, 1, std::pair {1, true}},
     {"EmptyBlocksInTheChain", kBlocks,
      [](Next&, Values&, Free& f, const Next& c) {
          f[c[kBlocks - 1]] = true;
@@ -229,6 +286,18 @@ const Scattered kScattered[] = {
      },
      2040, 90000},
     {"OneBlock", 1, nullptr, 0, 1},
+    {"KeyFallsMidChain", kBlocks, [](Next&, Values& v, Free&, const Next& c) { v[c[300]] = 5; }, 0, kBlocks, 1,
+     std::pair {300, false}},
+    {"KeyRepeatsMidChain", kBlocks, [](Next&, Values& v, Free&, const Next& c) { v[c[300]] = 300; }, 0, kBlocks, 1,
+     std::pair {300, true}},
+    // The key that falls comes before the loop: building an index stops
+    // there, as it would in chain order.
+    {"KeyFallsThenLoopsBack", kBlocks,
+     [](Next& n, Values& v, Free&, const Next& c) {
+         v[c[300]] = 5;
+         n[c[600]] = c[200];
+     },
+     0, std::nullopt, 1, std::pair {300, false}},
     // The cheaper way has walked 300 blocks in chain order when the chain
     // first jumps.
     {"InFileOrderThenScattered", kBlocks, nullptr, 0, kBlocks, 300},
