@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -55,23 +56,19 @@ void PrintTo(const Outcome& o, std::ostream* out)
         *out << ", refused " << *o.refusal << ": " << (o.details.empty() ? "" : o.details.front());
 }
 
-// The walk that takes the first keys of a keyed table along, and the highest
-// value of the field when one is given.
-Outcome Walk(const std::string& path, std::optional<std::size_t> field, ChainRead read)
+// A walk over the table's chain, which fills in what it gave; the refusal
+// when the engine throws.
+Outcome Walked(const std::string& path,
+               const std::function<void(const engine::DataBlocks&, const engine::TableHeader&, engine::Chain&,
+                                        Outcome&)>& walk)
 {
     Outcome outcome;
     try {
         const engine::TableFile file(os::kCurrentFolder, path);
         engine::TableHeader header;
         engine::ReadTableHeader(file, header);
-        const engine::DataBlocks blocks(file, header);
         engine::Chain chain;
-        std::vector<std::uint8_t> records;
-        const engine::TakeAlong take {engine::KeyBytes(header), field ? &header.fields.at(*field) : nullptr, {}};
-        outcome.highest = engine::WalkChain(blocks, header, take, read, chain, records);
-        for (const engine::BlockRecords& place : chain.blocks)
-            outcome.blocks.insert(outcome.blocks.end(), {place.block, place.offset, place.count});
-        outcome.firstKeys = chain.firstKeys;
+        walk(engine::DataBlocks(file, header), header, chain, outcome);
     } catch (const engine::Failure& failure) {
         outcome.refusal = failure.Code();
         outcome.details = failure.Details();
@@ -79,31 +76,41 @@ Outcome Walk(const std::string& path, std::optional<std::size_t> field, ChainRea
     return outcome;
 }
 
+void TakeBlocks(const engine::Chain& chain, Outcome& outcome)
+{
+    for (const engine::BlockRecords& place : chain.blocks)
+        outcome.blocks.insert(outcome.blocks.end(), {place.block, place.offset, place.count});
+}
+
+// The walk that takes the first keys of a keyed table along, and the highest
+// value of the field when one is given.
+Outcome Walk(const std::string& path, std::optional<std::size_t> field, ChainRead read)
+{
+    return Walked(path, [&](const engine::DataBlocks& blocks, const engine::TableHeader& header, engine::Chain& chain,
+                            Outcome& outcome) {
+        std::vector<std::uint8_t> records;
+        const engine::TakeAlong take {engine::KeyBytes(header), field ? &header.fields.at(*field) : nullptr, {}};
+        outcome.highest = engine::WalkChain(blocks, header, take, read, chain, records);
+        TakeBlocks(chain, outcome);
+        outcome.firstKeys = chain.firstKeys;
+    });
+}
+
 // The walk of a keyed table's every key, as a new index is built from: the
 // chain as far as it went, every block's first key, and where the keys first
 // fail to rise, or the refusal.
 Outcome WalkKeys(const std::string& path, ChainRead read)
 {
-    Outcome outcome;
-    try {
-        const engine::TableFile file(os::kCurrentFolder, path);
-        engine::TableHeader header;
-        engine::ReadTableHeader(file, header);
-        const engine::DataBlocks blocks(file, header);
-        engine::Chain chain;
+    return Walked(path, [&](const engine::DataBlocks& blocks, const engine::TableHeader& header, engine::Chain& chain,
+                            Outcome& outcome) {
         std::vector<std::uint8_t> records;
-        engine::ChainKeys keys = engine::WalkChainKeys(blocks, header, read, chain, records);
+        const engine::ChainKeys keys = engine::WalkChainKeys(blocks, header, read, chain, records);
         outcome.firstKeys = keys.firstKeys;
         if (keys.disorder)
             outcome.details.push_back(*keys.disorder);
         else
-            for (const engine::BlockRecords& place : chain.blocks)
-                outcome.blocks.insert(outcome.blocks.end(), {place.block, place.offset, place.count});
-    } catch (const engine::Failure& failure) {
-        outcome.refusal = failure.Code();
-        outcome.details = failure.Details();
-    }
-    return outcome;
+            TakeBlocks(chain, outcome);
+    });
 }
 
 bool IsInteger(paradox::FieldCode code)
