@@ -6,6 +6,7 @@
 #include "bench/ProcessStats.h"
 #include "bench/RepairWork.h"
 #include "bench/Workload.h"
+#include "platform/FolderFiles.h"
 #include "platform/Table.h"
 #include "repair/ExamineTable.h"
 #include "repair/ScanRepair.h"
@@ -70,33 +71,27 @@ void Measure(benchmark::State& state, const Case& job, const std::function<std::
     state.counters["read_per_table"] = static_cast<double>(read) / (static_cast<double>(state.iterations()) * tables);
 }
 
-Case LargeTableCase(const std::string& key, const std::string& title, Layout layout)
+// A rule on a large table, as ordwell-cli check compares under it, beside
+// one plain pass over the whole file: the least a reader of a chain that
+// jumps about its file needs, since it cannot know where the next block lies
+// before it has read the one before.
+Case LargeTableCase(const std::string& key, const std::string& title, Layout layout, Comparison rule, bool cold)
 {
     return {key,
             title,
             1,
             kLargeBlocks,
-            [layout] { return LastAutoIncOf(TheWorkload().LargeTable(layout)); },
-            [layout] { return ReadChainAtLimit(TheWorkload().LargeTable(layout)); },
-            {}};
-}
-
-// The command line's check of a tree of tables beside the least I/O it needs.
-Case CliTreeCase(const std::string& key, const std::string& title, bool cold)
-{
-    return {key,
-            title,
-            kTreeTables,
-            kTreeTables,
-            [] { return CheckTreeWithCli(TheWorkload().Tree()); },
-            [] { return ReadTreeAtLimit(TheWorkload().Tree()); },
-            cold ? std::function<void()>([] { EvictFromCache(TheWorkload().Tree()); }) : nullptr};
+            [layout, rule] { return ValueComparedIn(TheWorkload().LargeTable(layout), rule); },
+            [layout] { return ReadWholeFile(TheWorkload().LargeTable(layout)); },
+            cold ? std::function<void()>([layout] { EvictFromCache(TheWorkload().LargeTable(layout)); }) : nullptr,
+            {},
+            Goal::Ratio(2)};
 }
 
 // The command line's check of a tree of small tables beside the minimal
 // reader, both programs of their own.
 Case CliAgainstReaderCase(const std::string& key, const std::string& title, const std::string& (Workload::*folder)() const,
-                          bool cold, ReaderTakes takes = ReaderTakes::Start)
+                          bool cold, ReaderTakes takes, double goal)
 {
     const auto tree = [folder] { return (TheWorkload().*folder)(); };
     return {key,
@@ -105,7 +100,9 @@ Case CliAgainstReaderCase(const std::string& key, const std::string& title, cons
             kTreeTables,
             [tree] { return CheckTreeWithCli(tree()); },
             [tree, takes] { return ReadTreeWithMinimalReader(tree(), takes); },
-            cold ? std::function<void()>([tree] { EvictFromCache(tree()); }) : nullptr};
+            cold ? std::function<void()>([tree] { EvictFromCache(tree()); }) : nullptr,
+            {},
+            Goal::Ratio(goal)};
 }
 
 // The time until the first table's line of a tree of kWideTreeTables comes
@@ -134,7 +131,8 @@ Case FirstLineCase()
                 return isFirst((*started)->NextLine());
             },
             nullptr,
-            [started] { started->reset(); }};
+            [started] { started->reset(); },
+            Goal::Seconds(0.025)};
 }
 
 // The tables' rows of a TSV report whose result column is "ok" or
@@ -160,7 +158,8 @@ std::size_t TablesFound(const std::string& report, const std::string& index)
 }
 
 // ordwell-cli check -r over a tree of keyed tables with their indexes, with
-// the index check and without it.
+// the index check and without it: the check's own cost, held to what the
+// index costs the minimal reader (ReaderIndexCase).
 Case CliIndexCase(const std::string& key, const std::string& title, bool cold)
 {
     return {key,
@@ -169,20 +168,23 @@ Case CliIndexCase(const std::string& key, const std::string& title, bool cold)
             kTreeTables,
             [] { return CheckKeyedTreeWithCli(TheWorkload().KeyedTree(), true); },
             [] { return CheckKeyedTreeWithCli(TheWorkload().KeyedTree(), false); },
-            cold ? std::function<void()>([] { EvictFromCache(TheWorkload().KeyedTree()); }) : nullptr};
+            cold ? std::function<void()>([] { EvictFromCache(TheWorkload().KeyedTree()); }) : nullptr,
+            {},
+            Goal::AsCase(cold ? "reader_index_cold" : "reader_index_warm")};
 }
 
-// The highest value of a table not keyed on the field, which takes every
-// record, beside one plain pass over the whole file.
-Case HighestCase(const std::string& key, const std::string& title, Layout layout, bool cold)
+// The minimal reader over the same tree, with the five calls on each table's
+// index and without them: what the index costs a reader that does nothing
+// else. Both sides are the reader.
+Case ReaderIndexCase(const std::string& key, const std::string& title, bool cold)
 {
     return {key,
             title,
-            1,
-            kLargeBlocks,
-            [layout] { return HighestAutoIncOf(TheWorkload().LargeTable(layout)); },
-            [layout] { return ReadWholeFile(TheWorkload().LargeTable(layout)); },
-            cold ? std::function<void()>([layout] { EvictFromCache(TheWorkload().LargeTable(layout)); }) : nullptr};
+            kTreeTables,
+            kTreeTables,
+            [] { return ReadTreeWithMinimalReader(TheWorkload().KeyedTree(), ReaderTakes::StartAndIndex); },
+            [] { return ReadTreeWithMinimalReader(TheWorkload().KeyedTree(), ReaderTakes::Start); },
+            cold ? std::function<void()>([] { EvictFromCache(TheWorkload().KeyedTree()); }) : nullptr};
 }
 
 // 1,000 repairs, at most as many descriptors open elsewhere on the machine as
@@ -244,49 +246,68 @@ std::size_t LastAutoIncOf(const std::string& path)
     return static_cast<std::size_t>(test::LastAutoInc(table, path).value_or(-1));
 }
 
-std::size_t HighestAutoIncOf(const std::string& path)
+std::size_t ValueComparedIn(const std::string& path, Comparison rule)
 {
     TTable table;
-    const TableExamination examined = ExamineTable(table, path, {CounterSource::Engine, Comparison::Highest});
-    return examined.autoInc ? static_cast<std::size_t>(examined.autoInc->highest.value_or(-1)) : 0;
+    const FolderFiles folder {os::PathAt(path)};
+    const TableExamination examined = ExamineTable(table, path, {CounterSource::Engine, rule, &folder});
+    if (!examined.autoInc)
+        return 0;
+    return static_cast<std::size_t>(rule == Comparison::Highest ? examined.autoInc->highest.value_or(-1)
+                                                                : examined.autoInc->last);
 }
 
 const std::vector<Case>& Cases()
 {
     static const std::vector<Case> cases {
         {"folder",
-         "folder scan (" + std::to_string(kFolderTables) + " tables)",
+         "window scan, 1000 tables",
          kFolderTables,
          kFolderTables,
          [] { return ScanFolder(TheWorkload().Folder()); },
-         [] { return ReadFolderAtLimit(TheWorkload().Folder()); },
+         [] { return ReadFolderOpeningTwice(TheWorkload().Folder()); },
          {}},
-        LargeTableCase("chain_order", "large table, chain order", Layout::ChainOrder),
-        LargeTableCase("scattered", "large table, scattered chain", Layout::Scattered),
+        LargeTableCase("last_chain_warm", "last, chain order, warm", Layout::ChainOrder, Comparison::LastRecord, false),
+        LargeTableCase("last_chain_cold", "last, chain order, cold", Layout::ChainOrder, Comparison::LastRecord, true),
+        LargeTableCase("last_scattered_warm", "last, scattered, warm", Layout::Scattered, Comparison::LastRecord,
+                       false),
+        LargeTableCase("last_scattered_cold", "last, scattered, cold", Layout::Scattered, Comparison::LastRecord, true),
+        LargeTableCase("last_keyed_warm", "last, scattered keyed, warm", Layout::ScatteredKeyed, Comparison::LastRecord,
+                       false),
+        LargeTableCase("last_keyed_cold", "last, scattered keyed, cold", Layout::ScatteredKeyed, Comparison::LastRecord,
+                       true),
+        LargeTableCase("highest_chain_warm", "highest, chain order, warm", Layout::ChainOrder, Comparison::Highest,
+                       false),
+        LargeTableCase("highest_chain_cold", "highest, chain order, cold", Layout::ChainOrder, Comparison::Highest,
+                       true),
+        LargeTableCase("highest_scattered_warm", "highest, scattered, warm", Layout::Scattered, Comparison::Highest,
+                       false),
+        LargeTableCase("highest_scattered_cold", "highest, scattered, cold", Layout::Scattered, Comparison::Highest,
+                       true),
+        LargeTableCase("highest_keyed_warm", "highest, scattered keyed, warm", Layout::ScatteredKeyed,
+                       Comparison::Highest, false),
+        LargeTableCase("highest_keyed_cold", "highest, scattered keyed, cold", Layout::ScatteredKeyed,
+                       Comparison::Highest, true),
         {"large_blocks",
-         "large table, 32 KiB blocks",
+         "last, 32 KiB blocks",
          1,
          kLargeBlockCount,
          [] { return LastAutoIncOf(TheWorkload().LargeBlocksTable()); },
          [] { return ReadChainAtLimit(TheWorkload().LargeBlocksTable()); },
          {}},
-        CliTreeCase("cli_tree_warm", "cli check -r, 10000 tables, warm", false),
-        CliTreeCase("cli_tree_cold", "cli check -r, 10000 tables, cold", true),
-        CliAgainstReaderCase("cli_small_warm", "cli vs reader, 10000 small, warm", &Workload::SmallTables, false),
-        CliAgainstReaderCase("cli_small_cold", "cli vs reader, 10000 small, cold", &Workload::SmallTables, true),
-        CliAgainstReaderCase("cli_mix_warm", "cli vs reader, corpus mix, warm", &Workload::Tree, false),
-        CliAgainstReaderCase("cli_mix_cold", "cli vs reader, corpus mix, cold", &Workload::Tree, true),
-        CliAgainstReaderCase("cli_mix_whole_warm", "cli vs whole reader, mix, warm", &Workload::Tree, false,
-                             ReaderTakes::WholeLocked),
-        CliAgainstReaderCase("cli_mix_whole_cold", "cli vs whole reader, mix, cold", &Workload::Tree, true,
-                             ReaderTakes::WholeLocked),
+        CliAgainstReaderCase("cli_small_warm", "cli, 10000 small, warm", &Workload::SmallTables, false,
+                             ReaderTakes::Start, 1.4),
+        CliAgainstReaderCase("cli_small_cold", "cli, 10000 small, cold", &Workload::SmallTables, true,
+                             ReaderTakes::Start, 1.2),
+        CliAgainstReaderCase("cli_mix_whole_warm", "cli, corpus mix, warm", &Workload::Tree, false,
+                             ReaderTakes::WholeLocked, 1.25),
+        CliAgainstReaderCase("cli_mix_whole_cold", "cli, corpus mix, cold", &Workload::Tree, true,
+                             ReaderTakes::WholeLocked, 1.15),
         FirstLineCase(),
         CliIndexCase("cli_index_warm", "index vs --no-index, warm", false),
         CliIndexCase("cli_index_cold", "index vs --no-index, cold", true),
-        HighestCase("highest_chain_warm", "highest, chain order, warm", Layout::ChainOrder, false),
-        HighestCase("highest_chain_cold", "highest, chain order, cold", Layout::ChainOrder, true),
-        HighestCase("highest_scattered_warm", "highest, scattered, warm", Layout::Scattered, false),
-        HighestCase("highest_scattered_cold", "highest, scattered, cold", Layout::Scattered, true),
+        ReaderIndexCase("reader_index_warm", "reader, .PX vs none, warm", false),
+        ReaderIndexCase("reader_index_cold", "reader, .PX vs none, cold", true),
         // The rebuild, the check of the same table beside it.
         {"rebuild_index",
          "rebuild of ZIPCODES.PX vs its check",

@@ -22,6 +22,11 @@ enum class ReaderTakes {
     // All of it, and a shared lock on it first, as ordwell-cli takes one:
     // what a check that reads every block and trusts no count must read.
     WholeLocked,
+    // Up to 64 KiB from its start, as Start, then its primary index (the .PX
+    // of its name, whatever the case, found in the folder's listing) when it
+    // has one, with the five calls that checking the index must add: open,
+    // status, shared lock, reading all of it, close.
+    StartAndIndex,
 };
 
 // The reader's side: true when the arguments ask this process to be the

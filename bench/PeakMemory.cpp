@@ -18,7 +18,7 @@ PeakMemory MeasurePeakMemory()
 {
     const Workload& work = TheWorkload();
     PeakMemory peaks {NumberFromChild({kPeakOption, "nothing"}), NumberFromChild({kPeakOption, "folder", work.Folder()}),
-                      NumberFromChild({kPeakOption, "table", work.LargeTable(Layout::Scattered)}),
+                      NumberFromChild({kPeakOption, "table", work.LargeTable(Layout::ScatteredKeyed)}),
                       NumberFromChild({kPeakOption, "cli", work.Tree()}), std::nullopt};
     if (work.HasWideTree())
         peaks.cliWideTree = NumberFromChild({kPeakOption, "cli", work.WideTree()});
@@ -40,7 +40,7 @@ bool RanAsPeakChild(int argc, char** argv)
     if (job == "folder" && argc == 4)
         ScanFolder(argv[3]);
     else if (job == "table" && argc == 4)
-        LastAutoIncOf(argv[3]);
+        ValueComparedIn(argv[3], Comparison::Highest);
     else if (job != "nothing")
         throw std::invalid_argument("unknown job " + job);
     std::cout << PeakResidentKiB() << '\n';

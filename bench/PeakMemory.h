@@ -9,7 +9,7 @@ namespace ordwell::bench {
 struct PeakMemory {
     std::uint64_t atRest;      // started, did nothing
     std::uint64_t folderScan;  // scanned the benchmark folder
-    std::uint64_t largeTable;  // read the scattered large table
+    std::uint64_t largeTable;  // checked the keyed scattered large table, its first keys taken along
     std::uint64_t cliTree;     // ordwell-cli check -r over the tree of tables
     // The same over the wide tree, where a benchmark made it.
     std::optional<std::uint64_t> cliWideTree;

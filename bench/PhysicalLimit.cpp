@@ -2,6 +2,7 @@
 
 #include "format/ParadoxLayout.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <cstdint>
@@ -34,6 +35,18 @@ public:
     {
         if (pread(fd_, into, length, static_cast<off_t>(offset)) != static_cast<ssize_t>(length))
             throw std::runtime_error("short read");
+    }
+    // Its length, from its status, under a shared lock as a reader that lets
+    // others read and write takes one.
+    std::uint64_t LengthLocked() const
+    {
+        struct stat status {};
+        flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        if (fstat(fd_, &status) != 0 || fcntl(fd_, F_OFD_SETLK, &lock) != 0)
+            throw std::runtime_error("cannot lock");
+        return static_cast<std::uint64_t>(status.st_size);
     }
 
 private:
@@ -83,37 +96,27 @@ void ForEachEntry(const std::string& folder, Visit visit)
             visit(folder + "/" + entry->d_name, entry->d_type);
 }
 
-std::size_t ReadTables(const std::string& folder, bool recursive)
+}  // namespace
+
+std::size_t ReadFolderOpeningTwice(const std::string& folder)
 {
-    std::vector<std::uint8_t> header;
-    std::vector<std::uint8_t> block;
+    static std::uint8_t buffer[1 << 16];
     std::size_t tables = 0;
     ForEachEntry(folder, [&](const std::string& path, unsigned char type) {
-        if (type == DT_DIR && recursive)
-            tables += ReadTables(path, true);
         if (type != DT_REG || !IsTableName(path.substr(path.rfind('/') + 1).c_str()))
             return;
-        const OpenFile file(path);
-        const Layout layout = ReadHeader(file, header);
-        if (layout.lastBlock != 0) {
-            block.resize(layout.blockSize);
-            file.Read(layout.BlockStart(layout.lastBlock), block.data(), block.size());
+        {
+            const OpenFile file(path);
+            file.LengthLocked();
+            file.Read(fixed::kAutoIncCounter, buffer, paradox::kAutoIncCounterSize);
         }
+        const OpenFile file(path);
+        const std::uint64_t length = file.LengthLocked();
+        for (std::uint64_t at = 0; at < length; at += sizeof buffer)
+            file.Read(at, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, length - at)));
         ++tables;
     });
     return tables;
-}
-
-}  // namespace
-
-std::size_t ReadFolderAtLimit(const std::string& folder)
-{
-    return ReadTables(folder, false);
-}
-
-std::size_t ReadTreeAtLimit(const std::string& folder)
-{
-    return ReadTables(folder, true);
 }
 
 std::size_t ReadWholeFile(const std::string& path)

@@ -5,14 +5,13 @@
 
 namespace ordwell::bench {
 
-// The least I/O a scan of the folder needs, with no checks and no decoding
-// beyond finding where to read: list its *.db files; for each, open it, read
-// the header and the block its header names as the chain's last, and close it.
-// Returns the tables read.
-std::size_t ReadFolderAtLimit(const std::string& folder);
-
-// The same over the folder and every folder below it.
-std::size_t ReadTreeAtLimit(const std::string& folder);
+// The least a scan of the folder that opens each table twice needs, as the
+// window's scan must (the header's counter, then the table): for each of its
+// *.db files, open it, take its status and a shared lock, read the 4 bytes
+// of the counter and close it; then open it again, take its status and a
+// shared lock, read all of it in reads of 64 KiB, as a check that trusts no
+// count in the header must, and close it. Returns the tables read.
+std::size_t ReadFolderOpeningTwice(const std::string& folder);
 
 // The whole file in one pass of large reads. Returns the data blocks it holds.
 std::size_t ReadWholeFile(const std::string& path);

@@ -3,6 +3,8 @@
 #include "bench/Workload.h"
 
 #include <cstdio>
+#include <map>
+#include <string>
 
 namespace ordwell::bench {
 namespace {
@@ -24,6 +26,25 @@ std::string MiB(std::uint64_t kib)
     return text;
 }
 
+// What the case is held to and whether it met it: "<= 2.00 yes".
+std::string GoalText(const Goal& goal, double seconds, double ratio, const std::map<std::string, double>& ratios)
+{
+    char text[48];
+    if (goal.ratio > 0) {
+        std::snprintf(text, sizeof text, "<= %.2f %s", goal.ratio, ratio <= goal.ratio ? "yes" : "no");
+    } else if (!goal.asCase.empty()) {
+        const auto other = ratios.find(goal.asCase);
+        if (other == ratios.end())
+            return "<= " + goal.asCase;
+        std::snprintf(text, sizeof text, "<= %.2f %s", other->second, ratio <= other->second ? "yes" : "no");
+    } else if (goal.seconds > 0) {
+        std::snprintf(text, sizeof text, "<= %s %s", Duration(goal.seconds).c_str(), seconds <= goal.seconds ? "yes" : "no");
+    } else {
+        return "-";
+    }
+    return text;
+}
+
 }  // namespace
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs)
@@ -39,18 +60,26 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs)
 
 void SummaryReporter::PrintSummary(std::ostream& out, const std::vector<Case>& cases, const PeakMemory& peaks) const
 {
-    char line[160];
-    std::snprintf(line, sizeof line, "\n%-30s %11s %11s %6s %12s %12s\n", "per table", "ordwell", "limit", "ratio",
-                  "read ordwell", "read limit");
-    out << line;
+    std::map<std::string, double> ratios;
     for (const Case& job : cases) {
         const auto ours = results_.find("ordwell/" + job.key);
         const auto limit = results_.find("limit/" + job.key);
-        if (ours == results_.end() || limit == results_.end())
+        if (ours != results_.end() && limit != results_.end())
+            ratios[job.key] = ours->second.seconds / limit->second.seconds;
+    }
+    char line[200];
+    std::snprintf(line, sizeof line, "\n%-32s %11s %11s %6s %-16s %12s %12s\n", "per table", "ordwell", "limit",
+                  "ratio", "goal", "read ordwell", "read limit");
+    out << line;
+    for (const Case& job : cases) {
+        const auto ratio = ratios.find(job.key);
+        if (ratio == ratios.end())
             continue;
-        std::snprintf(line, sizeof line, "%-30s %11s %11s %6.2f %12.0f %12.0f\n", job.title.c_str(),
-                      Duration(ours->second.seconds).c_str(), Duration(limit->second.seconds).c_str(),
-                      ours->second.seconds / limit->second.seconds, ours->second.bytes, limit->second.bytes);
+        const PerTable& ours = results_.at("ordwell/" + job.key);
+        const PerTable& limit = results_.at("limit/" + job.key);
+        std::snprintf(line, sizeof line, "%-32s %11s %11s %6.2f %-16s %12.0f %12.0f\n", job.title.c_str(),
+                      Duration(ours.seconds).c_str(), Duration(limit.seconds).c_str(), ratio->second,
+                      GoalText(job.goal, ours.seconds, ratio->second, ratios).c_str(), ours.bytes, limit.bytes);
         out << line;
     }
     out << "\nPeak resident size: " << MiB(peaks.atRest) << " for a process that does nothing, "

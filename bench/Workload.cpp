@@ -100,7 +100,7 @@ test::Bytes LargeTableBytes(Layout layout)
 {
     std::vector<std::uint16_t> chain(kLargeBlocks);
     std::iota(chain.begin(), chain.end(), std::uint16_t {1});
-    if (layout == Layout::Scattered)
+    if (layout != Layout::ChainOrder)
         std::shuffle(chain.begin() + 1, chain.end(), std::mt19937(20261215));
 
     std::vector<std::uint16_t> next(kLargeBlocks + 1u);
@@ -112,6 +112,7 @@ test::Bytes LargeTableBytes(Layout layout)
         value[chain[k]] = static_cast<std::int32_t>(k + 1);
     }
     test::TableBuilder builder;
+    builder.SetKeyFields(layout == Layout::ScatteredKeyed ? 1 : 0);
     for (std::uint16_t block = 1; block <= kLargeBlocks; ++block)
         builder.AddBlock(next[block], previous[block], {{value[block], std::nullopt}});
     return builder.Build();
@@ -177,7 +178,7 @@ Workload::Workload()
     : folder_(scratch_.File("folder")), tree_(scratch_.File("tree")), smallTables_(scratch_.File("small")),
       keyedTree_(scratch_.File("keyed-tree")),
       chainOrder_(scratch_.File("chain-order.db")),
-      scattered_(scratch_.File("scattered.db")), largeBlocks_(scratch_.File("large-blocks.db")),
+      scattered_(scratch_.File("scattered.db")), scatteredKeyed_(scratch_.File("scattered-keyed.db")), largeBlocks_(scratch_.File("large-blocks.db")),
       stale_(MakeStaleTables(scratch_.File("stale"), std::nullopt)),
       staleOfAnotherOwner_(MakeStaleTables(scratch_.File("stale-elsewhere"), 4242))
 {
@@ -192,6 +193,7 @@ Workload::Workload()
         FillFolder(Part(keyedTree_, i), kTreeTables / kTreeFolders, keyed);
     test::WriteAll(chainOrder_, LargeTableBytes(Layout::ChainOrder));
     test::WriteAll(scattered_, LargeTableBytes(Layout::Scattered));
+    test::WriteAll(scatteredKeyed_, LargeTableBytes(Layout::ScatteredKeyed));
     WriteLargeBlocksTable(largeBlocks_);
     // Write-back must not run into the measurements.
     sync();
@@ -199,7 +201,12 @@ Workload::Workload()
 
 const std::string& Workload::LargeTable(Layout layout) const
 {
-    return layout == Layout::ChainOrder ? chainOrder_ : scattered_;
+    switch (layout) {
+    case Layout::ChainOrder: return chainOrder_;
+    case Layout::Scattered: return scattered_;
+    case Layout::ScatteredKeyed: break;
+    }
+    return scatteredKeyed_;
 }
 
 const std::string& Workload::WideTree() const

@@ -18,10 +18,11 @@ inline constexpr std::uint16_t kLargeBlocks = 50000;
 inline constexpr std::uint16_t kLargeBlockCount = 65535;
 inline constexpr std::size_t kStaleTables = 1000;
 
-// How a large table's chain runs through its file.
+// How a large table's chain runs through its file, and how it is keyed.
 enum class Layout {
-    ChainOrder,  // block 1, 2, 3 … as a table that only ever grew
-    Scattered,   // block 1, then the rest in random order, as splits and reuse leave it
+    ChainOrder,      // block 1, 2, 3 … as a table that only ever grew; not keyed
+    Scattered,       // block 1, then the rest in random order, as splits and reuse leave it; not keyed
+    ScatteredKeyed,  // the same, keyed on its auto-increment field
 };
 
 // The files every benchmark reads, made once in a scratch folder that goes
@@ -49,7 +50,7 @@ public:
     // index, in kTreeFolders subfolders of one folder.
     const std::string& KeyedTree() const { return keyedTree_; }
     // kLargeBlocks blocks of one record each; the auto-increment values run
-    // 1 … kLargeBlocks along the chain.
+    // 1 … kLargeBlocks along the chain. No index lies beside them.
     const std::string& LargeTable(Layout layout) const;
     // kLargeBlockCount blocks of 32 KiB in chain order, one record each.
     const std::string& LargeBlocksTable() const { return largeBlocks_; }
@@ -68,6 +69,7 @@ private:
     std::string keyedTree_;
     std::string chainOrder_;
     std::string scattered_;
+    std::string scatteredKeyed_;
     std::string largeBlocks_;
     StaleTables stale_;
     StaleTables staleOfAnotherOwner_;

@@ -1,6 +1,6 @@
 #include "engine/Cursor.h"
 
-#include "engine/ChainHighest.h"
+#include "engine/ChainWalk.h"
 #include "engine/DataBlocks.h"
 #include "engine/Failure.h"
 #include "engine/KeyOrder.h"
@@ -57,10 +57,11 @@ void Cursor::Close() noexcept
     record_.clear();
 }
 
-const Chain& Cursor::WalkedChain(std::size_t keyBytes)
+const Chain& Cursor::WalkedChain()
 {
     if (!walked_) {
-        WalkChain(DataBlocks(file_, header_), header_, keyBytes, chain_);
+        WalkChain(DataBlocks(file_, header_), header_, {KeyBytes(header_), nullptr, {}}, ChainRead::CheaperWay, chain_,
+                  blockRecords_);
         walked_ = true;
     }
     return chain_;
@@ -83,14 +84,14 @@ void Cursor::MoveToLast()
 
 IndexFindings Cursor::CheckIndex(const char* indexName)
 {
-    return CheckPrimaryIndex(file_, header_, WalkedChain(KeyBytes(header_)), folder_, indexName);
+    return CheckPrimaryIndex(file_, header_, WalkedChain(), folder_, indexName);
 }
 
 IndexFindings Cursor::CheckHeldIndex(std::intptr_t index)
 {
     TableFile indexFile;
     indexFile.OpenHeld(index);
-    return CheckOpenIndex(file_, header_, WalkedChain(KeyBytes(header_)), indexFile);
+    return CheckOpenIndex(file_, header_, WalkedChain(), indexFile);
 }
 
 IndexBuild Cursor::BuildIndex(std::intptr_t oldIndex)
@@ -105,7 +106,7 @@ IndexBuild Cursor::BuildIndex(std::intptr_t oldIndex)
         if (walked_) {
             keys = ReadChainKeys(blocks, header_, chain_, blockRecords_);
         } else {
-            keys = WalkChainKeys(blocks, header_, chain_, blockRecords_);
+            keys = WalkChainKeys(blocks, header_, ChainRead::CheaperWay, chain_, blockRecords_);
             walked_ = !keys.disorder;
         }
         return chain_;
@@ -141,18 +142,13 @@ std::int32_t Cursor::HighestInteger(std::size_t field)
 {
     const FieldLayout& layout = IntegerField(field);
     const DataBlocks blocks(file_, header_);
-    const std::uint64_t allowed = JumpsWorthAPass(blocks);
-    if (walked_ && JumpsOf(chain_, blocks) <= allowed)
-        return HighestOfChain(blocks, header_, layout, chain_, blockRecords_).value_or(0);
-    // A chain in file order, or one that visits few blocks, is read where it
-    // lies; one that jumps about a large file costs less read front to back.
     if (walked_) {
-        // The chain walked already may carry first keys, which stay.
+        // The chain walked already stays as it is, with its first keys.
         Chain again;
-        return WalkForHighest(blocks, header_, layout, ChainRead::FileOrder, again, blockRecords_).value_or(0);
+        return WalkChain(blocks, header_, {0, &layout, {}}, ChainRead::CheaperWay, again, blockRecords_).value_or(0);
     }
     const std::optional<std::int32_t> highest =
-        WalkForHighestTheCheaperWay(blocks, header_, layout, allowed, chain_, blockRecords_);
+        WalkChain(blocks, header_, {KeyBytes(header_), &layout, {}}, ChainRead::CheaperWay, chain_, blockRecords_);
     walked_ = true;
     return highest.value_or(0);
 }

@@ -49,8 +49,9 @@ public:
     std::int32_t ReadInteger(std::size_t field) const;
     // The highest value of an integer field over every record of the chain, a
     // blank counting 0; 0 when the table holds no record. Leaves the current
-    // record as it was; walks the chain for MoveToLast too when it has not
-    // been. Throws Failure as MoveToLast and ReadInteger do.
+    // record as it was. Asked before MoveToLast and CheckIndex, its walk
+    // serves them too; asked after them, it walks the chain again. Throws
+    // Failure as MoveToLast and ReadInteger do.
     std::int32_t HighestInteger(std::size_t field);
     // The table's primary index, the file of this name in the table's folder
     // (null: none), held
@@ -70,9 +71,10 @@ private:
     void Admit(const Passwords& passwords);
     const FieldLayout& IntegerField(std::size_t index) const;
 
-    // The chain as the open table's one walk over it found it; the first
-    // keys are taken along when that walk is made for the index.
-    const engine::Chain& WalkedChain(std::size_t keyBytes = 0);
+    // The chain as the open table's one walk over it found it, a keyed
+    // table's first keys taken along for the index check: made here unless
+    // HighestInteger, which takes its value along, made it first.
+    const engine::Chain& WalkedChain();
 
     std::intptr_t folder_ = os::kCurrentFolder;
     TableFile file_;

@@ -71,20 +71,6 @@ std::span<const std::uint8_t> DataBlocks::View(std::uint16_t block, std::uint32_
     return room;
 }
 
-void ForEachBlockWithRecords(const DataBlocks& blocks, const TableHeader& header,
-                             FunctionRef<void(const BlockRecords&)> visit)
-{
-    FollowChain(blocks, header, [&](std::uint16_t block) { return ReadLinks(blocks, block); }, visit);
-}
-
-BlockLinks ReadLinks(const DataBlocks& blocks, std::uint16_t block)
-{
-    std::array<std::uint8_t, kBlockHeaderSize> bytes {};
-    blocks.Read(block, 0, bytes);
-    return {paradox::ReadU16(bytes, paradox::block_header::kNext),
-            paradox::ReadS16(bytes, paradox::block_header::kLastRecord)};
-}
-
 void FollowChain(const DataBlocks& blocks, const TableHeader& header,
                  FunctionRef<BlockLinks(std::uint16_t)> linksOf,
                  FunctionRef<void(const BlockRecords&)> visit)
@@ -137,42 +123,6 @@ std::optional<std::uint32_t> RecordsInBlock(std::int16_t fill, std::uint32_t rec
     if (last % recordSize != 0 || std::uint64_t {last} + recordSize > blockSize - kBlockHeaderSize)
         return std::nullopt;
     return last / recordSize + 1;
-}
-
-void WalkChain(const DataBlocks& blocks, const TableHeader& header, std::size_t keyBytes, Chain& chain)
-{
-    chain.Clear();
-    // A key of each block, as far as is kept.
-    const std::size_t room = keyBytes == 0 ? 0 : kKeptFirstKeys / keyBytes;
-    // Each block's header is read together with the keyBytes after it where
-    // the file holds them, which it does for a block that holds records (a key
-    // is no longer than a record): one read a block, not two, when the chain's
-    // first keys are wanted too.
-    std::array<std::uint8_t, 256> smallBytes;
-    std::vector<std::uint8_t> largeBytes;
-    if (kBlockHeaderSize + keyBytes > smallBytes.size())
-        largeBytes.resize(kBlockHeaderSize + keyBytes);
-    const std::span<std::uint8_t> bytes = largeBytes.empty()
-                                              ? std::span(smallBytes).first(kBlockHeaderSize + keyBytes)
-                                              : std::span(largeBytes);
-    // Enough for the chain of a small table at once.
-    const std::size_t expected = std::min<std::uint64_t>(blocks.Count(), 64);
-    chain.blocks.reserve(expected);
-    chain.firstKeys.reserve(std::min(expected, room) * keyBytes);
-    std::span<const std::uint8_t> firstKey;
-    const auto linksOf = [&](std::uint16_t block) {
-        const bool withKey = keyBytes > 0 && blocks.InFile(block, 0, static_cast<std::uint32_t>(bytes.size()));
-        const std::span<std::uint8_t> read = bytes.first(withKey ? bytes.size() : kBlockHeaderSize);
-        blocks.Read(block, 0, read);
-        firstKey = std::span<const std::uint8_t>(read).subspan(kBlockHeaderSize);
-        return BlockLinks {paradox::ReadU16(read, paradox::block_header::kNext),
-                           paradox::ReadS16(read, paradox::block_header::kLastRecord)};
-    };
-    FollowChain(blocks, header, linksOf, [&](const BlockRecords& records) {
-        if (chain.blocks.size() < room)
-            chain.firstKeys.insert(chain.firstKeys.end(), firstKey.begin(), firstKey.end());
-        chain.blocks.push_back(records);
-    });
 }
 
 }  // namespace ordwell::engine

@@ -3,6 +3,7 @@
 #include "engine/Crypt.h"
 #include "engine/FunctionRef.h"
 #include "engine/TableFile.h"
+#include "format/ParadoxLayout.h"
 
 #include <cstdint>
 #include <optional>
@@ -87,14 +88,6 @@ struct BlockRecords {
     std::uint32_t count;
 };
 
-// Walks the block chain from the first block, never trusting the header's
-// counts, and hands each block that holds records to the visitor, in chain
-// order, once its records are known to lie inside the file. Throws Failure on
-// a block number out of range, a loop, a damaged block or records beyond the
-// end of the file.
-void ForEachBlockWithRecords(const DataBlocks& blocks, const TableHeader& header,
-                             FunctionRef<void(const BlockRecords&)> visit);
-
 // What a block's header says: where the chain goes on and where its last
 // record lies.
 struct BlockLinks {
@@ -102,12 +95,22 @@ struct BlockLinks {
     std::int16_t fill;  // offset of the last record from the records' start; negative: none
 };
 
-// Reads the header of a block, 1 .. Count(). Throws as DataBlocks::Read does.
-BlockLinks ReadLinks(const DataBlocks& blocks, std::uint16_t block);
+// The links of a block whose header's bytes, deciphered, begin `bytes`: the
+// one place that decodes them.
+inline BlockLinks LinksIn(std::span<const std::uint8_t> bytes)
+{
+    return {paradox::ReadU16(bytes, paradox::block_header::kNext),
+            paradox::ReadS16(bytes, paradox::block_header::kLastRecord)};
+}
 
-// The same walk with every block header taken from `linksOf`, which is called
-// only for a block inside the file whose header the walk has not seen yet and
-// throws as DataBlocks::Read does where the header does not lie in the file.
+// Walks the block chain from the first block, never trusting the header's
+// counts, and hands each block that holds records to the visitor, in chain
+// order, once its records are known to lie inside the file. Every block
+// header is taken from `linksOf`, which is called only for a block inside
+// the file whose header the walk has not seen yet and throws as
+// DataBlocks::Read does where the header does not lie in the file. Throws
+// Failure on a block number out of range, a loop, a damaged block or records
+// beyond the end of the file.
 void FollowChain(const DataBlocks& blocks, const TableHeader& header,
                  FunctionRef<BlockLinks(std::uint16_t)> linksOf,
                  FunctionRef<void(const BlockRecords&)> visit);
@@ -129,9 +132,5 @@ struct Chain {
 };
 
 inline constexpr std::size_t kKeptFirstKeys = 1 << 20;
-
-// The chain into `chain`, in the room it took for the chain walked before.
-// Throws as the walk does, leaving `chain` good only for the next walk.
-void WalkChain(const DataBlocks& blocks, const TableHeader& header, std::size_t keyBytes, Chain& chain);
 
 }  // namespace ordwell::engine

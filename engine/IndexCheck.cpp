@@ -269,7 +269,7 @@ private:
             return std::nullopt;
         }
         ReadOfIndex([&] { index_.Read(block, 0, head); });
-        const std::int16_t fill = ReadS16(head, block_header::kLastRecord);
+        const std::int16_t fill = LinksIn(head).fill;
         const std::optional<std::uint32_t> count = RecordsInBlock(fill, header_.entrySize, header_.layout.blockSize);
         if (!count) {
             problems_.Add([&] {

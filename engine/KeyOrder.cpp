@@ -1,5 +1,6 @@
 #include "engine/KeyOrder.h"
 
+#include "engine/ChainWalk.h"
 #include "engine/DataBlocks.h"
 #include "engine/Failure.h"
 #include "engine/TableHeader.h"
@@ -62,7 +63,9 @@ std::string SortOrderText(const TableHeader& header)
 }
 
 // The keys of a chain's blocks in turn: each record's must lie above the one
-// before it, across blocks too.
+// before it, across blocks too. A block's records are condensed into a
+// digest first, so that a walk in file order need keep no more of them: its
+// first key, its last, and where inside the block a key first fails to rise.
 class KeysInOrder {
 public:
     KeysInOrder(const TableHeader& header, std::size_t blocks) : header_(header), keyBytes_(KeyBytes(header))
@@ -70,39 +73,85 @@ public:
         keys_.firstKeys.reserve(blocks * keyBytes_);
     }
 
-    // Takes the block's records; false, saying where, at the first key that
-    // does not rise.
-    bool Take(const BlockRecords& place, std::span<const std::uint8_t> records)
+    std::size_t DigestSize() const { return 2 * keyBytes_ + kFallSize; }
+
+    // Condenses a block's records, a whole number of them, into `digest`.
+    void Digest(std::span<const std::uint8_t> records, std::span<std::uint8_t> digest) const
     {
-        for (std::uint32_t i = 0; i < place.count; ++i) {
-            const std::span<const std::uint8_t> key = records.subspan(std::size_t {i} * header_.recordSize, keyBytes_);
-            const std::span<const std::uint8_t> previous =
-                i > 0 ? records.subspan(std::size_t {i - 1} * header_.recordSize, keyBytes_)
-                      : std::span<const std::uint8_t>(before_);
-            if (i == 0)
-                keys_.firstKeys.insert(keys_.firstKeys.end(), key.begin(), key.end());
-            if (previous.empty() || std::ranges::lexicographical_compare(previous, key))
-                continue;
-            const std::string where = "Record " + Text(i + 1) + " of block " + Text(place.block);
-            keys_.disorder = std::ranges::equal(previous, key)
-                                 ? where + " has the key of the record before it: two records share a key, which "
-                                           "a new index would hide."
-                                 : where + " has a key below the one before it: the records are out of key order, "
-                                           "which a new index would hide.";
-            return false;
-        }
-        const auto last = records.end() - static_cast<std::ptrdiff_t>(header_.recordSize);
-        before_.assign(last, last + static_cast<std::ptrdiff_t>(keyBytes_));
+        const std::size_t count = records.size() / header_.recordSize;
+        const auto key = [&](std::size_t i) { return records.subspan(i * header_.recordSize, keyBytes_); };
+        std::ranges::copy(key(0), digest.begin());
+        std::ranges::copy(key(count - 1), digest.begin() + static_cast<std::ptrdiff_t>(keyBytes_));
+        Fall fall {};
+        for (std::size_t i = 1; i < count && keyBytes_ > 0; ++i)
+            if (!std::ranges::lexicographical_compare(key(i - 1), key(i))) {
+                fall = {static_cast<std::uint32_t>(i), std::ranges::equal(key(i - 1), key(i))};
+                break;
+            }
+        std::memcpy(digest.data() + 2 * keyBytes_, &fall.record, sizeof fall.record);
+        digest[2 * keyBytes_ + sizeof fall.record] = fall.equal ? 1 : 0;
+    }
+
+    // Takes the block's digest; false, saying where, at the first key that
+    // does not rise.
+    bool Take(const BlockRecords& place, std::span<const std::uint8_t> digest)
+    {
+        const std::span<const std::uint8_t> first = digest.first(keyBytes_);
+        keys_.firstKeys.insert(keys_.firstKeys.end(), first.begin(), first.end());
+        if (!before_.empty() && !std::ranges::lexicographical_compare(before_, first))
+            return Refuse(place, {0, std::ranges::equal(before_, first)});
+        Fall fall {};
+        std::memcpy(&fall.record, digest.data() + 2 * keyBytes_, sizeof fall.record);
+        fall.equal = digest[2 * keyBytes_ + sizeof fall.record] != 0;
+        if (fall.record != 0)
+            return Refuse(place, fall);
+        const std::span<const std::uint8_t> last = digest.subspan(keyBytes_, keyBytes_);
+        before_.assign(last.begin(), last.end());
         return true;
+    }
+
+    // The same for the block's records themselves.
+    bool TakeRecords(const BlockRecords& place, std::span<const std::uint8_t> records)
+    {
+        digest_.resize(DigestSize());
+        Digest(records, digest_);
+        return Take(place, digest_);
+    }
+
+    // Forgets the blocks taken, for a walk that starts again from the first.
+    void StartAgain()
+    {
+        keys_.firstKeys.clear();
+        before_.clear();
     }
 
     ChainKeys Done() && { return std::move(keys_); }
 
 private:
+    // The first record of a block whose key does not rise above the one
+    // before it (0: the block's first, against the block before), and
+    // whether the two keys are the same.
+    struct Fall {
+        std::uint32_t record = 0;
+        bool equal = false;
+    };
+    static constexpr std::size_t kFallSize = sizeof(std::uint32_t) + 1;
+
+    bool Refuse(const BlockRecords& place, Fall fall)
+    {
+        const std::string where = "Record " + Text(fall.record + 1) + " of block " + Text(place.block);
+        keys_.disorder = fall.equal ? where + " has the key of the record before it: two records share a key, which "
+                                              "a new index would hide."
+                                    : where + " has a key below the one before it: the records are out of key order, "
+                                              "which a new index would hide.";
+        return false;
+    }
+
     const TableHeader& header_;
     const std::size_t keyBytes_;
     ChainKeys keys_;
     std::vector<std::uint8_t> before_;  // the last key of the block before
+    std::vector<std::uint8_t> digest_;  // room for one block's digest
 };
 
 }  // namespace
@@ -148,32 +197,28 @@ ChainKeys ReadChainKeys(const DataBlocks& blocks, const TableHeader& header, con
 {
     KeysInOrder keys(header, chain.blocks.size());
     for (const BlockRecords& place : chain.blocks)
-        if (!keys.Take(place, blocks.View(place.block, place.offset, place.count * header.recordSize, room)))
+        if (!keys.TakeRecords(place, blocks.View(place.block, place.offset, place.count * header.recordSize, room)))
             break;
     return std::move(keys).Done();
 }
 
-ChainKeys WalkChainKeys(const DataBlocks& blocks, const TableHeader& header, Chain& chain,
+ChainKeys WalkChainKeys(const DataBlocks& blocks, const TableHeader& header, ChainRead read, Chain& chain,
                         std::vector<std::uint8_t>& room)
 {
-    chain.Clear();
-    const std::size_t keyBytes = KeyBytes(header);
-    // As many first keys as a walk over the chain keeps.
-    const std::size_t kept = kKeptFirstKeys / keyBytes;
     KeysInOrder keys(header, static_cast<std::size_t>(blocks.Count()));
     struct Disordered {};
+    const auto make = [&](std::span<const std::uint8_t> records, std::span<std::uint8_t> digest) {
+        keys.Digest(records, digest);
+    };
+    const auto take = [&](const BlockRecords& block, std::size_t place, std::span<const std::uint8_t> digest) {
+        if (place == 0)
+            keys.StartAgain();
+        if (!keys.Take(block, digest))
+            throw Disordered {};
+    };
     try {
-        ForEachBlockWithRecords(blocks, header, [&](const BlockRecords& place) {
-            // The records lie in the window that the block's header was read with.
-            const std::span<const std::uint8_t> records =
-                blocks.View(place.block, place.offset, place.count * header.recordSize, room);
-            if (!keys.Take(place, records))
-                throw Disordered {};
-            if (chain.blocks.size() < kept)
-                chain.firstKeys.insert(chain.firstKeys.end(), records.begin(),
-                                       records.begin() + static_cast<std::ptrdiff_t>(keyBytes));
-            chain.blocks.push_back(place);
-        });
+        WalkChain(blocks, header, {KeyBytes(header), nullptr, BlockDigest {keys.DigestSize(), make, take}}, read,
+                  chain, room);
     } catch (const Disordered&) {
         // The walk stops at the first record out of order.
     }

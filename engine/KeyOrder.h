@@ -10,6 +10,7 @@
 namespace ordwell::engine {
 
 class DataBlocks;
+enum class ChainRead;
 struct Chain;
 struct TableHeader;
 
@@ -35,10 +36,11 @@ struct ChainKeys {
 // be checkable. Throws Failure where the blocks cannot be read.
 ChainKeys ReadChainKeys(const DataBlocks& blocks, const TableHeader& header, const Chain& chain,
                         std::vector<std::uint8_t>& room);
-// The same in the walk over the chain, which goes into `chain` as WalkChain
-// gives it, each block read once: the walk stops at the first key out of
-// order, leaving `chain` good only for the next walk, and so does a failure.
-ChainKeys WalkChainKeys(const DataBlocks& blocks, const TableHeader& header, Chain& chain,
+// The same in the walk over the chain, read as asked (see ChainWalk.h), which
+// goes into `chain` as WalkChain gives it, each block read once: the walk
+// stops at the first key out of order, leaving `chain` good only for the
+// next walk, and so does a failure.
+ChainKeys WalkChainKeys(const DataBlocks& blocks, const TableHeader& header, ChainRead read, Chain& chain,
                         std::vector<std::uint8_t>& room);
 
 }  // namespace ordwell::engine

@@ -88,16 +88,13 @@ void TableFile::FillWindow(std::uint64_t offset, std::size_t needed, ReadAhead a
     if (capacity_ < wanted) {
         // A window's worth at least, so that it can serve the next file too.
         capacity_ = std::max(wanted, kWindowSize);
-        buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity_);
+        room_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity_ + kBufferAlignment - 1);
+        const auto roomAt = reinterpret_cast<std::uintptr_t>(room_.get());
+        buffer_ = room_.get() + (kBufferAlignment - roomAt % kBufferAlignment) % kBufferAlignment;
     }
     windowStart_ = start;
     windowLength_ = 0;
-    windowLength_ = ReadAtLeast(start, {buffer_.get(), wanted}, static_cast<std::size_t>(offset - start) + needed);
-}
-
-void TableFile::ReadDirect(std::uint64_t offset, std::span<std::uint8_t> into) const
-{
-    ReadAtLeast(offset, into, into.size());
+    windowLength_ = ReadAtLeast(start, {buffer_, wanted}, static_cast<std::size_t>(offset - start) + needed);
 }
 
 std::size_t TableFile::ReadAtLeast(std::uint64_t offset, std::span<std::uint8_t> into, std::size_t needed) const

@@ -63,12 +63,16 @@ public:
         if (offset < windowStart_ || offset > windowEnd || length > windowEnd - offset)
             FillWindow(offset, length, ahead);
         previousEnd_ = offset + length;
-        return {buffer_.get() + (offset - windowStart_), length};
+        return {buffer_ + (offset - windowStart_), length};
     }
-    // The same straight into the buffer, for a read too large for the window.
-    void ReadDirect(std::uint64_t offset, std::span<std::uint8_t> into) const;
-
 private:
+    // Where the window's bytes start inside their room. Copying from the
+    // system's cache into memory that lies a few bytes further into its page
+    // than the file's bytes lie into theirs takes several times as long on
+    // some processors, and an allocation of this size starts 16 bytes into a
+    // page; block starts and the file's start lie at multiples of this.
+    static constexpr std::size_t kBufferAlignment = 64;
+
     void FillWindow(std::uint64_t offset, std::size_t needed, ReadAhead ahead) const;
     // Reads up to into.size() bytes, at least `needed`, or throws Failure.
     std::size_t ReadAtLeast(std::uint64_t offset, std::span<std::uint8_t> into, std::size_t needed) const;
@@ -81,7 +85,8 @@ private:
     // block; any other read takes only what it asks for.
     // Left uninitialised: only bytes read from the file are ever copied out.
     // Kept for the next file opened.
-    mutable std::unique_ptr<std::uint8_t[]> buffer_;
+    mutable std::unique_ptr<std::uint8_t[]> room_;
+    mutable std::uint8_t* buffer_ = nullptr;  // in room_, on a boundary of kBufferAlignment
     mutable std::size_t capacity_ = 0;
     mutable std::uint64_t windowStart_ = 0;
     mutable std::size_t windowLength_ = 0;

@@ -5,6 +5,8 @@
 #include "repair/HeaderAutoInc.h"
 #include "repair/TableFailure.h"
 
+#include <utility>
+
 namespace ordwell {
 namespace {
 
@@ -29,6 +31,16 @@ TIndexCheck CheckIndex(const TTable& table, const os::PathAt& path, const Folder
     return table.CheckPrimaryIndex(index);
 }
 
+// The first auto-increment field, in column order, and its index; none
+// when the table has no such field.
+std::pair<const TField*, int> FirstAutoIncField(TTable& table)
+{
+    for (int i = 0; i < table.FieldCount(); ++i)
+        if (table.Fields(i).DataType() == TFieldType::ftAutoInc)
+            return {&table.Fields(i), i};
+    return {nullptr, -1};
+}
+
 // Leaves the table open, for what the caller still asks of it.
 EngineReading ReadThroughEngine(TTable& table, const os::PathAt& path, ExamineRules rules)
 {
@@ -36,28 +48,31 @@ EngineReading ReadThroughEngine(TTable& table, const os::PathAt& path, ExamineRu
     table.SetTableName(path);
     table.SetActive(true);
     EngineReading reading {table.HeaderInfo(), std::nullopt, std::nullopt};
-    // Before Last, whose walk over the chain it makes and takes the first
-    // keys along: the table's blocks are read once for both.
+    const auto [field, index] = FirstAutoIncField(table);
+    // The first key field is the first field.
+    const bool inKeyOrder = index == 0 && reading.header.keyFieldCount > 0;
+    // The engine walks a table's chain once, for whichever of the highest
+    // value, the index check and Last comes first, taking the first keys of a
+    // keyed table along; only the highest value needs the walk to know its
+    // field, so it comes first.
+    std::optional<std::int32_t> highest;
+    if (field && rules.comparison == Comparison::Highest && !inKeyOrder)
+        highest = field->HighestInteger();
     if (rules.indexFolder && reading.header.keyFieldCount > 0)
         reading.index = CheckIndex(table, path, *rules.indexFolder);
-    for (int i = 0; i < table.FieldCount(); ++i) {
-        const TField& field = table.Fields(i);
-        if (field.DataType() != TFieldType::ftAutoInc)
-            continue;
-        // The first key field is the first field.
-        const bool inKeyOrder = i == 0 && reading.header.keyFieldCount > 0;
-        // Before Last, whose walk the highest value's walk makes too.
-        std::optional<std::int32_t> highest;
-        if (rules.comparison == Comparison::Highest && !inKeyOrder)
-            highest = field.HighestInteger();
-        table.Last();
-        AutoIncValues values {field.FieldName(), field.AsInteger(), highest};
-        if (rules.comparison == Comparison::Highest && inKeyOrder)
-            values.highest = values.last;
-        reading.autoInc = std::move(values);
+    if (!field) {
+        // Nothing of its records is compared. Its chain is walked all the
+        // same, so that a damaged one fails the table, where the rules read
+        // every table's structure: the window's steps and the index check.
+        if (rules.lastOfEveryTable || rules.indexFolder)
+            table.Last();
         return reading;
     }
     table.Last();
+    AutoIncValues values {field->FieldName(), field->AsInteger(), highest};
+    if (rules.comparison == Comparison::Highest && inKeyOrder)
+        values.highest = values.last;
+    reading.autoInc = std::move(values);
     return reading;
 }
 

@@ -35,6 +35,11 @@ struct ExamineRules {
     // the table: the files of the table's folder. None: no such check, as in
     // the window, whose results cannot say what it finds.
     const FolderFiles* indexFolder = nullptr;
+    // Whether every table is moved to its last record, as the window's steps
+    // do, so that a damaged chain fails even a table without an
+    // auto-increment field. Without it, or the index check, such a table's
+    // chain is not walked: its header says all there is to say.
+    bool lastOfEveryTable = false;
 };
 
 enum class Decision { Ok, NeedsRepair, NoAutoIncField };

@@ -8,9 +8,9 @@
 namespace ordwell {
 namespace {
 
-// The window reads the counter before the engine opens the table, and
-// compares it with the last record.
-constexpr ExamineRules kWindowRules {CounterSource::HeaderReader, Comparison::LastRecord};
+// The window reads the counter before the engine opens the table, compares
+// it with the last record, and moves to the last record of every table.
+constexpr ExamineRules kWindowRules {CounterSource::HeaderReader, Comparison::LastRecord, nullptr, true};
 
 // What the row of this table says.
 ScanResult ScanResultOf(TTable& table, const os::PathAt& path)

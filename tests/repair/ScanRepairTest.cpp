@@ -8,6 +8,7 @@
 #include "tests/support/HeldFile.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/SystemText.h"
+#include "tests/support/TableBuilder.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +135,7 @@ TEST_F(ScanTest, TablesNamedInAnyScriptAreFoundAndRepaired)
 // A failing file ends the scan: every earlier row has its result, the failing
 // row is the last one and has none, and no file is written. The folder's other
 // tables all need no repair, so nothing at all may change.
-enum class Failing { NotAParadoxTable, TooShortForTheCounter, HeldOpenWhileNeedingRepair };
+enum class Failing { NotAParadoxTable, TooShortForTheCounter, HeldOpenWhileNeedingRepair, ChainLoopsWithoutAutoInc };
 
 struct FailureCase {
     const char* name;
@@ -177,6 +178,15 @@ TEST_P(FailureMidScan, StopsAtTheFailingFileAndWritesNothing)
         test::CopyFile(test::CorpusDir() / "broken" / "zakazky_counter-0" / "zakazky.db", dir.File(c.file));
         holder.emplace(dir.File(c.file), test::HeldFile::Hold::Open);
         break;
+    case Failing::ChainLoopsWithoutAutoInc: {
+        // Nothing of its records is compared, but the scan moves to the last
+        // record of every table.
+        test::TableBuilder table({{test::TableBuilder::kLong, 4}, {test::TableBuilder::kAlpha, 10}});
+        table.AddBlock(2, 0, {{1}});
+        table.AddBlock(1, 1, {{2}});
+        test::WriteAll(dir.File(c.file), table.Build());
+        break;
+    }
     }
     const auto before = TakeSnapshot(dir.Path());
 
@@ -207,7 +217,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Stream read error"},
                     FailureCase {"HeldOpenWhileNeedingRepair", Failing::HeldOpenWhileNeedingRepair,
                                  "zakazky.db",
-                                 "Cannot open file \"<folder>/zakazky.db\". <busy>"}),
+                                 "Cannot open file \"<folder>/zakazky.db\". <busy>"},
+                    FailureCase {"ChainLoopsWithoutAutoInc", Failing::ChainLoopsWithoutAutoInc, "loops.db",
+                                 "Corrupt file - other than header.\nFile: <folder>/loops.db\n"
+                                 "Block 2 links to block 1, which comes earlier in the chain: the chain loops."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

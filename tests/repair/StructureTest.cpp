@@ -128,14 +128,34 @@ Bytes Chain(std::vector<std::uint16_t> nextLinks, std::uint16_t first = 1)
     return table.Build();
 }
 
-// 100 blocks of 2 KiB, more than the engine reads at once, each holding its
-// own number; the chain visits these in this order and leaves the rest out.
-Bytes LongChain(const std::vector<std::uint16_t>& order)
+// Blocks of 2 KiB, 100 of them by default, more than the engine reads at
+// once, each holding its own number; the chain visits these in this order
+// and leaves the rest out.
+Bytes LongChain(const std::vector<std::uint16_t>& order, std::size_t blocks = 100)
 {
-    std::vector<std::uint16_t> next(100);
+    std::vector<std::uint16_t> next(blocks);
     for (std::size_t i = 0; i < order.size(); ++i)
         next[order[i] - 1u] = i + 1 < order.size() ? order[i + 1] : 0;
     return Chain(next, order.front());
+}
+
+// More blocks than a table the engine reads whole at its first read has: a
+// chain that jumps about it is read in one pass over the file.
+constexpr std::size_t kLargeTableBlocks = 200;
+const std::vector<std::uint16_t> kJumpingAbout {1, 150, 2, 33, 200, 34};
+
+// Keyed on a number field before the auto-increment field; block b holds
+// the key b and the value 1000 - b.
+Bytes LargeKeyedOnAnotherField()
+{
+    TableBuilder table({{TableBuilder::kLong, 4}, {TableBuilder::kAutoInc, 4}});
+    table.SetKeyFields(1);
+    std::vector<std::uint16_t> next(kLargeTableBlocks);
+    for (std::size_t i = 0; i + 1 < kJumpingAbout.size(); ++i)
+        next[kJumpingAbout[i] - 1u] = kJumpingAbout[i + 1];
+    for (std::uint16_t block = 1; block <= kLargeTableBlocks; ++block)
+        table.AddBlock(next[block - 1u], 0, {{block, 1000 - block}});
+    return table.Build();
 }
 
 std::vector<std::uint16_t> Blocks(std::uint16_t from, std::uint16_t to)
@@ -201,6 +221,17 @@ INSTANTIATE_TEST_SUITE_P(
               [] { return OneBlock(1, {{TableBuilder::kAutoInc, 4}}, {{1}, {9}, {3}}); }, 3, 3),
         Reads("KeyedOnAnotherFieldReadsEveryRecord",
               [] { return OneBlock(1, {{TableBuilder::kLong, 4}, {TableBuilder::kAutoInc, 4}}, {{1, 9}, {2, 3}}); }, 3, 9),
+        Reads("LargeChainJumpingAbout", [] { return LongChain(kJumpingAbout, kLargeTableBlocks); }, 34, 200),
+        Reads("LargeChainKeyedOnAnotherField", LargeKeyedOnAnotherField, 966, 999),
+        Refused("LargeChainLoops",
+                [] {
+                    std::vector<std::uint16_t> next(kLargeTableBlocks);
+                    next[0] = 150;
+                    next[149] = 2;
+                    next[1] = 150;
+                    return Chain(next);
+                },
+                OW_ERR_CORRUPT_FILE, "Block 2 links to block 150, which comes earlier in the chain: the chain loops."),
         Refused("BlockNumberOutOfRange", [] { return Chain({9, 0}); }, OW_ERR_CORRUPT_FILE,
                 "Block 1 links to block 9, which lies beyond the 2 blocks in the file."),
         Refused("FirstBlockOutOfRange", [] { return Chain({2, 0}, 3); }, OW_ERR_CORRUPT_FILE,

@@ -1,3 +1,4 @@
+#include "platform/FolderFiles.h"
 #include "platform/Session.h"
 #include "platform/Table.h"
 #include "repair/ExamineTable.h"
@@ -7,6 +8,7 @@
 #include "tests/support/HeldFile.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/SystemText.h"
+#include "tests/support/TableBuilder.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +23,7 @@ namespace {
 using test::TakeSnapshot;
 using test::WithCounters;
 
-constexpr ExamineRules kWindow {CounterSource::HeaderReader, Comparison::LastRecord};
+constexpr ExamineRules kWindow {CounterSource::HeaderReader, Comparison::LastRecord, nullptr, true};
 constexpr ExamineRules kHighest {CounterSource::Engine, Comparison::Highest};
 
 struct DecisionCase {
@@ -141,6 +143,59 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase {"HeldByAWriter", ZakazkyTable, true, kHighest, false, "Table is busy.\nFile: <path>"},
         FailureCase {"EngineMissing", ZakazkyTable, false, kHighest, true,
                      "An error occurred while attempting to initialize the Borland Database Engine (error $2108)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A table without an auto-increment field whose chain loops. Nothing of its
+// records is compared, so its chain is walked, and the table fails, only
+// where the rules read every table's structure: the window's steps, which
+// move to every table's last record, and the index check.
+struct WithoutAutoIncCase {
+    const char* name;
+    bool keyed;
+    bool checkIndex;
+    bool lastOfEveryTable;
+    bool fails;
+};
+
+void PrintTo(const WithoutAutoIncCase& c, std::ostream* out) { *out << c.name; }
+
+class LoopingChainWithoutAutoInc : public testing::TestWithParam<WithoutAutoIncCase> {};
+
+TEST_P(LoopingChainWithoutAutoInc, FailsTheTableOnlyWhereTheRulesWalkEveryChain)
+{
+    const WithoutAutoIncCase& c = GetParam();
+    test::ScratchDir dir;
+    const std::string path = dir.File("table.db");
+    test::TableBuilder builder({{test::TableBuilder::kLong, 4}, {test::TableBuilder::kAlpha, 10}});
+    builder.SetKeyFields(c.keyed ? 1 : 0);
+    builder.AddBlock(2, 0, {{1}});
+    builder.AddBlock(1, 1, {{2}});
+    test::WriteAll(path, builder.Build());
+    const FolderFiles folder {os::PathAt(path)};
+    const ExamineRules rules {CounterSource::Engine, Comparison::Highest, c.checkIndex ? &folder : nullptr,
+                              c.lastOfEveryTable};
+    TTable table;
+
+    if (!c.fails) {
+        EXPECT_EQ(ExamineTable(table, path, rules).decision, Decision::NoAutoIncField);
+        return;
+    }
+    try {
+        ExamineTable(table, path, rules);
+        ADD_FAILURE() << "examined";
+    } catch (const ETableFailed& e) {
+        EXPECT_EQ(e.Message(), "Corrupt file - other than header.\nFile: " + path
+                                   + "\nBlock 2 links to block 1, which comes earlier in the chain: the chain loops.");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoopingChainWithoutAutoInc,
+    testing::Values(WithoutAutoIncCase {"WithoutTheIndexCheck", false, false, false, false},
+                    WithoutAutoIncCase {"KeyedWithoutTheIndexCheck", true, false, false, false},
+                    WithoutAutoIncCase {"WithTheIndexCheck", false, true, false, true},
+                    WithoutAutoIncCase {"KeyedWithTheIndexCheck", true, true, false, true},
+                    WithoutAutoIncCase {"MovedToEveryTablesLastRecord", false, false, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The write reports what it found and what it left, also when another program
