@@ -91,10 +91,10 @@ fuzz_engine() {
     local seconds=$1
     shift
     local dir="$ORDWELL_ROOT/build/fuzz"
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
-        CC=clang CXX=clang++ cmake -S "$ORDWELL_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DORDWELL_GUI=OFF -DORDWELL_TESTS=OFF -DORDWELL_FUZZ=ON >/dev/null
-    fi
+    # Configured every time: a build folder from before a target was added
+    # knows no rule for it until CMake has run again.
+    CC=clang CXX=clang++ cmake -S "$ORDWELL_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DORDWELL_GUI=OFF -DORDWELL_TESTS=OFF -DORDWELL_FUZZ=ON >/dev/null
     cmake --build "$dir" --target engine_fuzzer engine_fuzz_seed -j"$(nproc)" -- --no-print-directory >/dev/null
     mkdir -p "$dir/found" "$dir/crashes"
     local seeds=() longest=$((1024 * 1024)) size seed
