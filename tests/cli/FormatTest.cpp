@@ -98,7 +98,8 @@ TEST_F(Formats, JsonParsesAndGivesEveryNameByteForByte)
     }
     EXPECT_EQ(lines.back(), json::parse(R"({"type":"summary","format":1,"tables":7,"ok":7,"needs_repair":0,
         "repaired":0,"contested":0,"not_repaired":0,"no_autoinc":0,"needs_password":0,"not_paradox":0,"errors":0,
-        "skipped":0,"folders_unreadable":0,"index_not_ok":0,"interrupted":false,
+        "skipped":0,"folders_unreadable":0,"index_not_ok":0,"indexes_rebuilt":0,"indexes_already_ok":0,
+        "indexes_contested":0,"indexes_refused":0,"indexes_failed":0,"interrupted":false,
         "stopped_by":null,"message":null,"exit_code":0})"));
     EXPECT_FALSE(HasRawControls(run.out, false));
 }
@@ -112,11 +113,11 @@ TEST_F(Formats, TsvHasAHeaderAndOneRowPerTableWithEveryNameByteForByte)
     std::string row;
     std::getline(rows, row);
     EXPECT_EQ(row, "type\tpath\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage"
-                   "\tindex\tlock_file\tlock_files");
+                   "\tindex\tlock_file\tlock_files\tindex_rebuild\tindex_kept\tindex_message");
     std::set<std::string> paths;
     std::vector<std::string> types;
     while (std::getline(rows, row)) {
-        EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 14) << row;
+        EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 17) << row;
         const std::size_t pathStart = row.find('\t') + 1;
         types.push_back(row.substr(0, pathStart - 1));
         if (types.back() == "table")
