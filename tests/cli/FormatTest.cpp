@@ -196,21 +196,35 @@ bool OfType(const json& value, const std::string& type)
     return false;
 }
 
-// A run with a line of each type and each key that only some lines have: a
-// folder whose name is not UTF-8, with lock files, a subfolder that cannot
-// be listed and a table whose field's name is not UTF-8 either.
+// A check and a repair that rebuilds indexes, with a line of each type and
+// each key that only some lines have: a folder whose name is not UTF-8, with
+// lock files, a subfolder that cannot be listed, a table whose field's name
+// is not UTF-8 either and whose index cannot be made, and a table whose name
+// is not UTF-8 and whose index is made anew, the old one kept.
 TEST(JsonKeys, AreThoseTheManualPageListsWithTheirTypes)
 {
     test::ScratchDir scratch;
     const std::filesystem::path folder = scratch.Path() / "caf\xe9";
     std::filesystem::create_directory(folder);
     test::CopyFile(test::CorpusDir() / "broken" / "TypSammlung_counter-1" / "TypSammlung.DB", folder / "t.db");
+    test::CopyFile(test::CorpusDir() / "wdpl" / "Daterate.DB", folder / "r\xe9.DB");
+    test::Bytes index = test::ReadAll(test::PathText(test::CorpusDir() / "wdpl" / "Daterate.PX"));
+    index[2048 + 6 + 10 - 3] ^= 1;  // the count of its first entry
+    test::WriteAll((folder / "r\xe9.PX").native(), index);
     test::WriteAll((folder / "PARADOX.LCK").native(), test::Pattern(16));
     std::filesystem::create_directory(folder / "shut");
     std::filesystem::permissions(folder / "shut", std::filesystem::perms::none);
 
-    const test::CliRun run = test::RunCli({"check", "-r", "--format", "json", folder.native()}, test::BuiltCli(),
-                                          test::WithoutReadOverride);
+    std::vector<json> lines;
+    for (const char* command : {"check", "repair"}) {
+        std::vector<std::string> arguments = {command, "-r", "--format", "json", folder.native()};
+        if (command == std::string("repair"))
+            arguments.push_back("--rebuild-index");
+        const test::CliRun run = test::RunCli(arguments, test::BuiltCli(), test::WithoutReadOverride);
+        for (json& line : test::JsonLines(run.out))
+            lines.push_back(std::move(line));
+    }
+    ASSERT_TRUE(std::filesystem::exists(folder / "r\xe9.PX.old"));
 
     const auto documented = DocumentedKeys();
     std::map<std::string, std::set<std::string>> said;
@@ -218,7 +232,7 @@ TEST(JsonKeys, AreThoseTheManualPageListsWithTheirTypes)
         for (const auto& [key, type] : keys)
             said[lineType].insert(key);
     std::map<std::string, std::set<std::string>> given;
-    for (const json& line : test::JsonLines(run.out))
+    for (const json& line : lines)
         for (const auto& [key, value] : line.items()) {
             given[line["type"]].insert(key);
             const auto keys = documented.find(line["type"]);
