@@ -250,8 +250,9 @@ void KeyedTable(const test::ScratchDir& folder, bool stale)
     table.SetKeyFields(1);
     table.AddBlock(0, 0, {{5}});
     test::WriteAll(folder.File("t.db"), table.Build());
-    if (!stale)
+    if (!stale) {
         ASSERT_TRUE(test::StoreCounter(folder.File("t.db"), 5));
+    }
     test::WriteAll(folder.File("t.PX"), test::Pattern(64));
 }
 
