@@ -218,10 +218,7 @@ public:
         Integer("last", line.last);
         Integer("highest", line.highest);
         Integer("new", line.newCounter);
-        if (line.field)
-            AppendJsonBytesMember(json_, "field", *line.field);
-        else
-            json_ += ",\"field\":null";
+        Name("field", line.field);
         json_ += ",\"version\":";
         Word(line.version, VersionName);
         json_ += ",\"encrypted\":";
@@ -237,15 +234,8 @@ public:
             json_ += "null";
         json_ += ",\"index_rebuild\":";
         Word(line.indexRebuild, RebuildWord);
-        if (line.keptIndex)
-            AppendJsonBytesMember(json_, "index_kept", *line.keptIndex);
-        else
-            json_ += ",\"index_kept\":null";
-        json_ += ",\"index_message\":";
-        if (line.indexMessage.empty())
-            json_ += "null";
-        else
-            AppendJsonString(json_, line.indexMessage);
+        Name("index_kept", line.keptIndex);
+        Text("index_message", line.indexMessage);
         json_ += ",\"lock_file\":";
         json_ += line.folder ? "null" : line.lockFile ? "true" : "false";
         json_ += ",\"lock_files\":";
@@ -253,11 +243,7 @@ public:
             Strings(*line.lockFiles);
         else
             json_ += "null";
-        json_ += ",\"message\":";
-        if (line.message.empty())
-            json_ += "null";
-        else
-            AppendJsonString(json_, line.message);
+        Text("message", line.message);
         json_ += "}\n";
         WriteLine(out_, json_);
     }
@@ -291,6 +277,27 @@ private:
             AppendJsonString(json_, texts[i]);
         }
         json_ += ']';
+    }
+
+    // Raw bytes, with their base64 beside them where they are not UTF-8; null
+    // without a value.
+    void Name(const char* key, const std::optional<std::string>& bytes)
+    {
+        if (bytes) {
+            AppendJsonBytesMember(json_, key, *bytes);
+            return;
+        }
+        json_.append(",\"").append(key).append("\":null");
+    }
+
+    // A sentence for people; null when there is none.
+    void Text(const char* key, const std::string& text)
+    {
+        json_.append(",\"").append(key).append("\":");
+        if (text.empty())
+            json_ += "null";
+        else
+            AppendJsonString(json_, text);
     }
 
     void Integer(const char* key, const std::optional<std::int32_t>& value)

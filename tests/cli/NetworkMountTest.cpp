@@ -268,12 +268,7 @@ TEST_P(IndexLockFile, StopsTheRebuildAsItStopsAWrite)
         expected["zakazky.PX"] = enginesIndex;
         expected["zakazky.PX.old"] = index;
     }
-    // A scratch file taken away while still open is renamed by the FUSE
-    // library, which deletes it once the last handle is released; that
-    // comes to it after the program closed it, in its own time.
-    auto files = test::TakeSnapshot(Served());
-    std::erase_if(files, [](const auto& entry) { return entry.first.starts_with(".fuse_hidden"); });
-    EXPECT_EQ(files, expected);
+    EXPECT_EQ(test::TakeSnapshot(Served()), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
