@@ -24,12 +24,15 @@ namespace {
 
 using nlohmann::json;
 
-const std::filesystem::path kZakazky = test::CorpusDir() / "paradox-reader-net";
+std::filesystem::path Zakazky()
+{
+    return test::CorpusDir() / "paradox-reader-net";
+}
 
 // The engine's own index of zakazky, the bytes a rebuild of it must give.
 test::Bytes EnginesIndex()
 {
-    return test::ReadAll(test::PathText(kZakazky / "zakazky.PX"));
+    return test::ReadAll(test::PathText(Zakazky() / "zakazky.PX"));
 }
 
 // The same index with the count of the root's first entry one higher.
@@ -44,9 +47,10 @@ test::Bytes OutOfStepIndex()
 // step; the table's counter at 0 where asked.
 void OutOfStepTable(const test::ScratchDir& folder, bool lowCounter = false)
 {
-    test::CopyFile(kZakazky / "zakazky.db", folder.File("zakazky.db"));
-    if (lowCounter)
+    test::CopyFile(Zakazky() / "zakazky.db", folder.File("zakazky.db"));
+    if (lowCounter) {
         ASSERT_TRUE(test::StoreCounter(folder.File("zakazky.db"), 0));
+    }
     test::WriteAll(folder.File("zakazky.PX"), OutOfStepIndex());
 }
 
@@ -163,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                      NoChange, {{"bare.DB", "ok"}, {"league.db", nullptr}}, {"bare.PX"}},
         RebuildCase {"OkLeftAlone",
                      [](const test::ScratchDir& f) {
-                         test::CopyFile(kZakazky / "zakazky.db", f.File("zakazky.db"));
-                         test::CopyFile(kZakazky / "zakazky.PX", f.File("zakazky.PX"));
+                         test::CopyFile(Zakazky() / "zakazky.db", f.File("zakazky.db"));
+                         test::CopyFile(Zakazky() / "zakazky.PX", f.File("zakazky.PX"));
                      },
                      {"--rebuild-index"}, {}, 0, {{"zakazky.db", {"ok", "ok", nullptr, nullptr}}}, NoChange,
                      {{"zakazky.db", "ok"}}},
@@ -184,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"typ.db", "missing"}}},
         RebuildCase {"RefusedForAFolderUnderTheIndexsName",
                      [](const test::ScratchDir& f) {
-                         test::CopyFile(kZakazky / "zakazky.db", f.File("zakazky.db"));
+                         test::CopyFile(Zakazky() / "zakazky.db", f.File("zakazky.db"));
                          std::filesystem::create_directory(f.Path() / "zakazky.px");
                      },
                      {"--rebuild-index"}, {}, 4, {{"zakazky.db", {"ok", "missing", "refused", nullptr}}}, NoChange,
@@ -215,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const test::ScratchDir& f, IndexStep step) {
                          if (step != IndexStep::BeforeHold)
                              return;
-                         test::CopyFile(kZakazky / "zakazky.db", f.File("copy"));
+                         test::CopyFile(Zakazky() / "zakazky.db", f.File("copy"));
                          std::filesystem::rename(f.File("copy"), f.File("zakazky.db"));
                      },
                      4, {{"zakazky.db", {"ok", "out-of-step", "failed", nullptr}}}, NoChange,
