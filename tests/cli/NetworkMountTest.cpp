@@ -54,7 +54,7 @@ protected:
         std::filesystem::create_directory(scratch_.Path() / "mounted");
         test::CopyFolder(test::CorpusDir() / "broken" / "zakazky_counter-0", scratch_.Path() / "served");
         if (this->GetParam().lockFile)
-            test::WriteAll(scratch_.File("served/zakazky.LCK"), test::Pattern(32));
+            WriteLockFile();
         std::filesystem::create_directory(scratch_.Path() / "local");
         test::CopyFolder(test::CorpusDir() / "paradox-reader-net", scratch_.Path() / "local");
         try {
@@ -66,6 +66,22 @@ protected:
 
     std::string Served() const { return scratch_.File("served"); }
     std::string Mounted() const { return scratch_.File("mounted"); }
+
+    // repair --allow-network with the options over the mounted folder, in
+    // this process: the lines of its report, its status as expected.
+    std::vector<json> RepairMounted(const std::vector<std::string>& options, int exitCode)
+    {
+        std::vector<std::string> arguments {"repair", "--allow-network", "--format", "json"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(Mounted());
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(cli::RunCommandLine(arguments, out, err), exitCode) << err.str();
+        return test::JsonLines(out.str());
+    }
+
+    // What a Paradox program that opens the table leaves beside it.
+    void WriteLockFile() { test::WriteAll(scratch_.File("served/zakazky.LCK"), test::Pattern(32)); }
 
     test::ScratchDir scratch_;
     std::optional<test::FuseMount> mount_;
@@ -175,19 +191,12 @@ TEST_P(LateLockFile, IsSeenAtTheWrite)
     const auto before = test::TakeSnapshot(Served());
     SetWriteStepHook([&](WriteStep step, const std::string&) {
         if (step == c.appearsAt)
-            test::WriteAll(scratch_.File("served/zakazky.LCK"), test::Pattern(32));
+            WriteLockFile();
     });
-    std::vector<std::string> arguments {"repair", "--allow-network", "--format", "json"};
-    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    arguments.push_back(Mounted());
-    std::ostringstream out;
-    std::ostringstream err;
 
-    const int status = cli::RunCommandLine(arguments, out, err);
+    const std::vector<json> lines = RepairMounted(c.options, c.exitCode);
 
-    EXPECT_EQ(status, c.exitCode) << err.str();
-    const std::vector<json> lines = test::JsonLines(out.str());
-    ASSERT_EQ(lines.size(), 2u) << out.str();
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["result"], c.result);
     EXPECT_EQ(lines[0]["mount"], "fuse");
     EXPECT_EQ(lines[0]["message"].is_null() ? "" : lines[0]["message"].get<std::string>(), c.message);
@@ -246,19 +255,14 @@ TEST_P(IndexLockFile, StopsTheRebuildAsItStopsAWrite)
     auto expected = test::TakeSnapshot(Served());
     SetIndexStepHook([&](IndexStep step, const std::string&) {
         if (step == c.appearsAt)
-            test::WriteAll(scratch_.File("served/zakazky.LCK"), test::Pattern(32));
+            WriteLockFile();
     });
-    std::vector<std::string> arguments {"repair", "--allow-network", "--rebuild-index", "--format", "json"};
-    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    arguments.push_back(Mounted());
-    std::ostringstream out;
-    std::ostringstream err;
+    std::vector<std::string> options {"--rebuild-index"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
 
-    const int status = cli::RunCommandLine(arguments, out, err);
+    const std::vector<json> lines = RepairMounted(options, c.exitCode);
 
-    EXPECT_EQ(status, c.exitCode) << err.str();
-    const std::vector<json> lines = test::JsonLines(out.str());
-    ASSERT_EQ(lines.size(), 2u) << out.str();
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["result"], "ok");
     EXPECT_EQ(lines[0]["index"], "out-of-step");
     EXPECT_EQ(lines[0]["index_rebuild"], c.rebuild);
