@@ -154,22 +154,17 @@ constexpr const StopRow& RowOf(StopReason reason)
 }
 
 // Each row where its enumerator finds it.
-constexpr bool InEnumeratorOrder()
+template <typename Row, std::size_t Count, typename Enumerator>
+constexpr bool InEnumeratorOrder(const Row (&rows)[Count], Enumerator Row::*enumerator)
 {
-    for (std::size_t i = 0; i < kOutcomeCount; ++i)
-        if (static_cast<std::size_t>(kOutcomes[i].outcome) != i)
-            return false;
-    for (std::size_t i = 0; i < std::size(kIndexVerdicts); ++i)
-        if (static_cast<std::size_t>(kIndexVerdicts[i].verdict) != i)
-            return false;
-    for (std::size_t i = 0; i < kIndexOutcomeCount; ++i)
-        if (static_cast<std::size_t>(kIndexOutcomes[i].outcome) != i)
-            return false;
-    for (std::size_t i = 0; i < std::size(kStopReasons); ++i)
-        if (static_cast<std::size_t>(kStopReasons[i].reason) != i)
+    for (std::size_t i = 0; i < Count; ++i)
+        if (static_cast<std::size_t>(rows[i].*enumerator) != i)
             return false;
     return true;
 }
-static_assert(InEnumeratorOrder());
+static_assert(InEnumeratorOrder(kOutcomes, &OutcomeRow::outcome));
+static_assert(InEnumeratorOrder(kIndexVerdicts, &IndexRow::verdict));
+static_assert(InEnumeratorOrder(kIndexOutcomes, &IndexOutcomeRow::outcome));
+static_assert(InEnumeratorOrder(kStopReasons, &StopRow::reason));
 
 }  // namespace ordwell::cli
