@@ -22,6 +22,7 @@ constexpr Switch kSwitches[] = {
     {0, "without-lease", &Options::withoutLease, Request::Kind::CheckOrRepair},
     {0, "last-only", &Options::lastOnly, Request::Kind::CheckOrRepair},
     {0, "no-index", &Options::noIndex, Request::Kind::CheckOrRepair},
+    {0, "rebuild-index", &Options::rebuildIndex, Request::Kind::CheckOrRepair},
     {0, "ignore-lock-files", &Options::ignoreLockFiles, Request::Kind::CheckOrRepair},
     {0, "problems-only", &Options::problemsOnly, Request::Kind::CheckOrRepair},
     {'0', "null", &Options::nulSeparated, Request::Kind::CheckOrRepair},
@@ -96,6 +97,11 @@ public:
         if (options.nulSeparated && std::find(options.paths.begin(), options.paths.end(), kPathsFromInput)
                                         == options.paths.end())
             throw EUsage("option '-0' applies to the paths read from standard input, and no path is '-'");
+        if (options.rebuildIndex && options.command != Command::Repair)
+            throw EUsage("option '--rebuild-index' applies only to repair: check writes nothing");
+        if (options.rebuildIndex && options.noIndex)
+            throw EUsage("options '--rebuild-index' and '--no-index' exclude each other: only an index that was "
+                         "checked is rebuilt");
         if (options.ignoreLockFiles && !options.allowNetwork)
             throw EUsage("option '--ignore-lock-files' applies only with --allow-network: elsewhere a table's lock "
                          "file stops no write");
@@ -162,14 +168,17 @@ the paths from standard input, one a line.
 check reads only and never opens a table for writing; repair raises each
 counter that check would say needs repair, and writes nothing else.
 Both also hold each keyed table's primary index (.PX), and its header's
-record count, against the table, and say what is out of step: rebuild that
-index with your Paradox application.
+record count, against the table, and say what is out of step; repair
+--rebuild-index makes such an index anew, keeping the old one beside it.
 
   -r, --recursive         examine subfolders too
       --follow            follow symbolic links to folders while recursing,
                           and links named as tables
       --last-only         compare with the last record, not the highest value
       --no-index          do not check the primary indexes
+      --rebuild-index     with repair, also rebuild each index that is out of
+                          step, missing or unreadable; close every program
+                          that uses the tables first
       --allow-network     let repair write where not every program that has a
                           table open can be seen: on Linux any file system
                           but ext2/3/4, XFS, Btrfs, F2FS and tmpfs, on
@@ -186,16 +195,16 @@ index with your Paradox application.
       --problems-only     report only the tables and folders with a problem,
                           index problems included, and the summary
       --log FILE          append a JSON line to FILE before and after each
-                          counter write
+                          counter write and index rebuild
   -0, --null              with -, the paths on standard input end in NUL
                           bytes
   -q, --quiet             no progress display
   -h, --help              show this help and exit
   -V, --version           show the version and exit
 
-Exit status: 0 nothing wrong, 1 counters repaired, 4 problems left,
-8 operational error, 16 usage error, 32 interrupted; they add up, so 5 is
-some repaired and some left.
+Exit status: 0 nothing wrong, 1 counters repaired or indexes rebuilt,
+4 problems left, 8 operational error, 16 usage error, 32 interrupted; they
+add up, so 5 is some repaired and some left.
 See ordwell-cli(1).
 )";
 }

@@ -21,6 +21,7 @@ struct Options {
     bool withoutLease = false;
     bool lastOnly = false;
     bool noIndex = false;
+    bool rebuildIndex = false;  // repair also makes anew each index that is not ok
     bool ignoreLockFiles = false;
     bool problemsOnly = false;  // report only the tables that are not ok
     bool nulSeparated = false;  // the paths on standard input end in NUL bytes, not line ends

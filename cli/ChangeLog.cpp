@@ -73,23 +73,57 @@ ChangeLog::ChangeLog(const std::string& path, const std::vector<std::string>& ta
     needsLineEnd_ = file_.ReadAt(length - 1, 1) != "\n";
 }
 
+namespace {
+
+std::string CounterChange(const TableLine& line, std::int32_t value)
+{
+    return ",\"old\":" + (line.counter ? std::to_string(*line.counter) : std::string("null")) + ",\"new\":"
+           + std::to_string(value);
+}
+
+// What became of a change: its result as the report words it, whether the
+// table's lease was broken, and why.
+std::string After(std::string_view result, std::string_view more, bool leaseBroken, const std::string& message)
+{
+    std::string tail = "\"step\":\"after\",\"result\":\"";
+    tail += result;
+    tail += '"';
+    tail += more;
+    tail += ",\"lease_broken\":";
+    tail += leaseBroken ? "true" : "false";
+    tail += ",\"message\":" + (message.empty() ? std::string("null") : JsonString(message));
+    return tail;
+}
+
+constexpr std::string_view kBefore = "\"step\":\"before\"";
+
+}  // namespace
+
 void ChangeLog::Intend(const TableLine& line, const os::FileIdentity& file, std::int32_t value)
 {
-    Append(line, file, value, "\"step\":\"before\"");
+    Append(line, file, CounterChange(line, value), kBefore);
 }
 
 void ChangeLog::Record(const TableLine& line, const os::FileIdentity& file, std::int32_t value, bool leaseBroken)
 {
-    std::string tail = "\"step\":\"after\"";
-    tail += ",\"result\":\"";
-    tail += RowOf(line.outcome).word;
-    tail += "\",\"lease_broken\":";
-    tail += leaseBroken ? "true" : "false";
-    tail += ",\"message\":" + (line.message.empty() ? std::string("null") : JsonString(line.message));
-    Append(line, file, value, tail);
+    Append(line, file, CounterChange(line, value), After(RowOf(line.outcome).word, {}, leaseBroken, line.message));
 }
 
-void ChangeLog::Append(const TableLine& line, const os::FileIdentity& file, std::int32_t value, std::string_view tail)
+void ChangeLog::IntendIndex(const TableLine& line, const os::FileIdentity& file, const std::string& index)
+{
+    Append(line, file, JsonBytesMember("index", index), kBefore);
+}
+
+void ChangeLog::RecordIndex(const TableLine& line, const os::FileIdentity& file, const std::string& index,
+                            bool leaseBroken)
+{
+    const std::string kept = line.keptIndex ? JsonBytesMember("kept", *line.keptIndex) : ",\"kept\":null";
+    Append(line, file, JsonBytesMember("index", index),
+           After(line.indexRebuild ? RowOf(*line.indexRebuild).word : "", kept, leaseBroken, line.indexMessage));
+}
+
+void ChangeLog::Append(const TableLine& line, const os::FileIdentity& file, std::string_view change,
+                       std::string_view tail)
 {
     std::string record = needsLineEnd_ ? "\n" : "";
     record += kRecordStart;
@@ -98,8 +132,8 @@ void ChangeLog::Append(const TableLine& line, const os::FileIdentity& file, std:
     record += JsonBytesMember("host", host_);
     record += JsonBytesMember("path", line.path);
     record += ",\"volume\":" + std::to_string(file.volume) + ",\"file\":" + std::to_string(file.file);
-    record += ",\"old\":" + (line.counter ? std::to_string(*line.counter) : std::string("null"));
-    record += ",\"new\":" + std::to_string(value) + ',';
+    record += change;
+    record += ',';
     record += tail;
     record += "}\n";
     file_.Append(record);

@@ -17,15 +17,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The record of every counter write, for administrators who must be able to
-// say what was changed, when and by whom. Written ahead: before a table is
-// written, a record of the change about to be made is on the device; after
-// it, a record of what became of it. Each is one JSON object on a line of its
-// own with the time (UTC), the user, the host, the table's path and file
-// identity, which of the two it is, the counter before and the value to
-// write, and afterwards the result as the report gives it and whether
-// another program opened the table while it was held. Appended to the file,
-// never rewritten.
+// The record of every counter write and index rebuild, for administrators
+// who must be able to say what was changed, when and by whom. Written ahead:
+// before a table or its index is written, a record of the change about to be
+// made is on the device; after it, a record of what became of it. Each is one
+// JSON object on a line of its own with the time (UTC), the user, the host,
+// the table's path and file identity, what is changed (the counter before and
+// the value to write, or the index's name), which of the two records it is,
+// and afterwards the result as the report gives it, the old index's name
+// where it was kept, and whether another program opened the table while it
+// was held. Appended to the file, never rewritten.
 class ChangeLog {
 public:
     // Throws ELogRefused for a path whose name is a Paradox table's, that is
@@ -42,9 +43,14 @@ public:
     void Intend(const TableLine& line, const os::FileIdentity& file, std::int32_t value);
     // What became of it, as the line reports it. Throws os::Error.
     void Record(const TableLine& line, const os::FileIdentity& file, std::int32_t value, bool leaseBroken);
+    // The same for the index of the line's table, by its name in the
+    // table's folder.
+    void IntendIndex(const TableLine& line, const os::FileIdentity& file, const std::string& index);
+    void RecordIndex(const TableLine& line, const os::FileIdentity& file, const std::string& index, bool leaseBroken);
 
 private:
-    void Append(const TableLine& line, const os::FileIdentity& file, std::int32_t value, std::string_view tail);
+    // change: the members that say what is changed, each after a comma.
+    void Append(const TableLine& line, const os::FileIdentity& file, std::string_view change, std::string_view tail);
 
     std::string path_;
     os::AppendFile file_;

@@ -109,7 +109,7 @@ std::string LogWriteFailure(const std::string& log, const std::string& reason, c
 
 std::string_view IndexHint()
 {
-    return "rebuild the table's index with your Paradox application";
+    return "rebuild it with ordwell-cli repair --rebuild-index once no program uses the table";
 }
 
 std::string WithHint(const std::string& message, const std::string& hint)

@@ -88,6 +88,48 @@ constexpr const IndexRow& RowOf(TIndexVerdict verdict)
     return kIndexVerdicts[static_cast<std::size_t>(verdict)];
 }
 
+// What repair --rebuild-index did to an index that was not ok, each with its
+// row in kIndexOutcomes below.
+enum class IndexOutcome {
+    Rebuilt,
+    // Found ok once the table was held: another program made it anew
+    // meanwhile. Nothing written.
+    AlreadyOk,
+    // In place, but another program opened the table while it was put
+    // there: not known to hold.
+    Contested,
+    Refused,  // a new index would be a guess, or a lock file stood in the way: nothing written
+    Failed,   // a step failed, or the table could not be held: the old index as it was
+};
+
+struct IndexOutcomeRow {
+    IndexOutcome outcome;
+    std::string_view text;   // on the table's line of the text report
+    std::string_view word;   // for scripts: index_rebuild in JSON and TSV, result in the change log
+    std::string_view label;  // after "index" or "indexes" and its count in the text summary
+    std::string_view key;    // of its count in the JSON summary
+    int exitBit;
+    bool leftNotOk;  // the index is still counted among those not ok
+};
+
+// In the order of the enumerators, which is the summaries' order.
+inline constexpr IndexOutcomeRow kIndexOutcomes[] = {
+    {IndexOutcome::Rebuilt, "rebuilt", "rebuilt", "rebuilt", "indexes_rebuilt", kExitRepaired, false},
+    {IndexOutcome::AlreadyOk, "found in step once held, left alone", "already-ok", "found in step once held",
+     "indexes_already_ok", kExitOk, false},
+    {IndexOutcome::Contested, "rebuilt but not known to hold", "contested", "rebuilt but not known to hold",
+     "indexes_contested", kExitProblemsLeft, false},
+    {IndexOutcome::Refused, "not rebuilt", "refused", "whose rebuild was refused", "indexes_refused", kExitProblemsLeft, true},
+    {IndexOutcome::Failed, "not rebuilt", "failed", "whose rebuild failed", "indexes_failed", kExitProblemsLeft, true},
+};
+
+inline constexpr std::size_t kIndexOutcomeCount = std::size(kIndexOutcomes);
+
+constexpr const IndexOutcomeRow& RowOf(IndexOutcome outcome)
+{
+    return kIndexOutcomes[static_cast<std::size_t>(outcome)];
+}
+
 // Why a run ended before its last table: the JSON summary's stopped_by.
 enum class StopReason {
     Engine,  // the engine could not be started
@@ -112,19 +154,17 @@ constexpr const StopRow& RowOf(StopReason reason)
 }
 
 // Each row where its enumerator finds it.
-constexpr bool InEnumeratorOrder()
+template <typename Row, std::size_t Count, typename Enumerator>
+constexpr bool InEnumeratorOrder(const Row (&rows)[Count], Enumerator Row::*enumerator)
 {
-    for (std::size_t i = 0; i < kOutcomeCount; ++i)
-        if (static_cast<std::size_t>(kOutcomes[i].outcome) != i)
-            return false;
-    for (std::size_t i = 0; i < std::size(kIndexVerdicts); ++i)
-        if (static_cast<std::size_t>(kIndexVerdicts[i].verdict) != i)
-            return false;
-    for (std::size_t i = 0; i < std::size(kStopReasons); ++i)
-        if (static_cast<std::size_t>(kStopReasons[i].reason) != i)
+    for (std::size_t i = 0; i < Count; ++i)
+        if (static_cast<std::size_t>(rows[i].*enumerator) != i)
             return false;
     return true;
 }
-static_assert(InEnumeratorOrder());
+static_assert(InEnumeratorOrder(kOutcomes, &OutcomeRow::outcome));
+static_assert(InEnumeratorOrder(kIndexVerdicts, &IndexRow::verdict));
+static_assert(InEnumeratorOrder(kIndexOutcomes, &IndexOutcomeRow::outcome));
+static_assert(InEnumeratorOrder(kStopReasons, &StopRow::reason));
 
 }  // namespace ordwell::cli

@@ -60,6 +60,9 @@ std::vector<std::string> SummaryLines(const Totals& totals)
             counts.append("; ").append(counted(totals.Of(row.outcome), " folder ", " folders ")).append(row.label);
     if (totals.indexNotOk > 0)
         counts.append("; ").append(counted(totals.indexNotOk, " index", " indexes")).append(" not ok");
+    for (const IndexOutcomeRow& row : kIndexOutcomes)
+        if (totals.Of(row.outcome) > 0)
+            counts.append("; ").append(counted(totals.Of(row.outcome), " index ", " indexes ")).append(row.label);
     std::vector<std::string> lines {counts + "."};
     if (totals.interrupted)
         lines.emplace_back("Interrupted: the tables after these were not examined.");
@@ -68,10 +71,15 @@ std::vector<std::string> SummaryLines(const Totals& totals)
     return lines;
 }
 
-// The JSON and TSV forms' word for the verdict.
+// The JSON and TSV forms' words for the verdict and for what was done.
 std::string_view IndexWord(TIndexVerdict verdict)
 {
     return RowOf(verdict).word;
+}
+
+std::string_view RebuildWord(IndexOutcome outcome)
+{
+    return RowOf(outcome).word;
 }
 
 // The problems found in the index as the report lists them: those the check
@@ -128,9 +136,10 @@ public:
             text_ += ": ";
             if (!line.indexProblems.empty())
                 AppendOneLine(text_, line.indexProblems.front());
-            text_ += " (";
-            text_ += IndexHint();
-            text_ += ')';
+            if (line.indexRebuild)
+                Rebuild(line);
+            else
+                text_.append(" (").append(IndexHint()).append(")");
         }
         if (line.lockFile) {
             text_ += "; ";
@@ -169,6 +178,23 @@ public:
     }
 
 private:
+    // What was done to the index: "; rebuilt (the old one kept as X.PX.old)",
+    // "; not rebuilt: why".
+    void Rebuild(const TableLine& line)
+    {
+        text_ += "; ";
+        text_ += RowOf(*line.indexRebuild).text;
+        if (line.keptIndex) {
+            text_ += " (the old one kept as ";
+            AppendTerminalText(text_, *line.keptIndex);
+            text_ += ')';
+        }
+        if (!line.indexMessage.empty()) {
+            text_ += ": ";
+            AppendOneLine(text_, line.indexMessage);
+        }
+    }
+
     std::ostream& out_;
     std::string text_;
 };
@@ -192,10 +218,7 @@ public:
         Integer("last", line.last);
         Integer("highest", line.highest);
         Integer("new", line.newCounter);
-        if (line.field)
-            AppendJsonBytesMember(json_, "field", *line.field);
-        else
-            json_ += ",\"field\":null";
+        Name("field", line.field);
         json_ += ",\"version\":";
         Word(line.version, VersionName);
         json_ += ",\"encrypted\":";
@@ -209,6 +232,10 @@ public:
             Strings(IndexProblems(line));
         else
             json_ += "null";
+        json_ += ",\"index_rebuild\":";
+        Word(line.indexRebuild, RebuildWord);
+        Name("index_kept", line.keptIndex);
+        Text("index_message", line.indexMessage);
         json_ += ",\"lock_file\":";
         json_ += line.folder ? "null" : line.lockFile ? "true" : "false";
         json_ += ",\"lock_files\":";
@@ -216,11 +243,7 @@ public:
             Strings(*line.lockFiles);
         else
             json_ += "null";
-        json_ += ",\"message\":";
-        if (line.message.empty())
-            json_ += "null";
-        else
-            AppendJsonString(json_, line.message);
+        Text("message", line.message);
         json_ += "}\n";
         WriteLine(out_, json_);
     }
@@ -230,7 +253,10 @@ public:
         out_ << "{\"type\":\"summary\",\"format\":1,\"tables\":" << totals.Tables();
         for (const OutcomeRow& row : kOutcomes)
             out_ << ",\"" << row.key << "\":" << totals.Of(row.outcome);
-        out_ << ",\"index_not_ok\":" << totals.indexNotOk << ",\"interrupted\":" << (totals.interrupted ? "true" : "false");
+        out_ << ",\"index_not_ok\":" << totals.indexNotOk;
+        for (const IndexOutcomeRow& row : kIndexOutcomes)
+            out_ << ",\"" << row.key << "\":" << totals.Of(row.outcome);
+        out_ << ",\"interrupted\":" << (totals.interrupted ? "true" : "false");
         if (totals.stoppedBy)
             out_ << ",\"stopped_by\":\"" << RowOf(totals.stoppedBy->reason).word
                  << "\",\"message\":" << JsonString(totals.stoppedBy->message);
@@ -251,6 +277,27 @@ private:
             AppendJsonString(json_, texts[i]);
         }
         json_ += ']';
+    }
+
+    // Raw bytes, with their base64 beside them where they are not UTF-8; null
+    // without a value.
+    void Name(const char* key, const std::optional<std::string>& bytes)
+    {
+        if (bytes) {
+            AppendJsonBytesMember(json_, key, *bytes);
+            return;
+        }
+        json_.append(",\"").append(key).append("\":null");
+    }
+
+    // A sentence for people; null when there is none.
+    void Text(const char* key, const std::string& text)
+    {
+        json_.append(",\"").append(key).append("\":");
+        if (text.empty())
+            json_ += "null";
+        else
+            AppendJsonString(json_, text);
     }
 
     void Integer(const char* key, const std::optional<std::int32_t>& value)
@@ -282,9 +329,11 @@ private:
 };
 
 // The TSV form's columns, in their order.
-constexpr std::string_view kTsvColumns[] = {"type",    "path",      "result", "counter", "last",
-                                            "highest", "new",       "field",  "version", "encrypted",
-                                            "mount",   "message",   "index",  "lock_file", "lock_files"};
+constexpr std::string_view kTsvColumns[] = {"type",      "path",          "result",        "counter",
+                                            "last",      "highest",       "new",           "field",
+                                            "version",   "encrypted",     "mount",         "message",
+                                            "index",     "lock_file",     "lock_files",    "index_rebuild",
+                                            "index_kept", "index_message"};
 
 // A header line, then a row per table and folder line, then one for the
 // summary, each row's type in its first column.
@@ -327,6 +376,12 @@ public:
             AppendTsvCell(row_, lockFile);
             separator = " ";
         }
+        Cell(line.indexRebuild, RebuildWord);
+        row_ += '\t';
+        if (line.keptIndex)
+            AppendTsvCell(row_, *line.keptIndex);
+        row_ += '\t';
+        AppendTsvCell(row_, line.indexMessage);
         row_ += '\n';
         WriteLine(out_, row_);
     }

@@ -10,6 +10,7 @@
 #include "os/MountKind.h"
 #include "os/Paths.h"
 #include "platform/SystemError.h"
+#include "repair/RebuildIndex.h"
 #include "repair/RepairTable.h"
 
 #include <utility>
@@ -44,6 +45,19 @@ std::optional<TableLine> FolderLockNote(const FolderFiles& folder)
     line.lockFiles = std::move(lockFiles);
     line.message = "Paradox programs share this folder, or did until one of them stopped without closing.";
     return line;
+}
+
+// Whether repair --rebuild-index makes the index of this line's table anew.
+bool IndexToRebuild(const TableLine& line)
+{
+    return line.index && *line.index != TIndexVerdict::Ok;
+}
+
+// Whether the counter is as it should be, so that the table may be written
+// further: a table whose counter could not be repaired is left as it is.
+bool CounterSettled(Outcome outcome)
+{
+    return outcome == Outcome::Ok || outcome == Outcome::Repaired || outcome == Outcome::NoAutoInc;
 }
 
 }  // namespace
@@ -84,6 +98,8 @@ bool TableExaminer::Examine(const os::PathAt& path, TableLine& line)
             Repair(path, examined, line);
         }
     }
+    if (settings_.rebuildIndex && IndexToRebuild(line) && !logFailure_)
+        RebuildIndexOf(path, examined, line);
     return true;
 }
 
@@ -139,30 +155,36 @@ void TableExaminer::Describe(TableExamination& examined, TableLine& line)
     line.highest = examined.autoInc->highest;
 }
 
-void TableExaminer::Repair(const os::PathAt& path, const TableExamination& examined, TableLine& line)
+std::optional<std::string> TableExaminer::LockFileStops(const os::PathAt& path, TableLine& line) const
 {
-    line.outcome = Outcome::NotRepaired;
     // Where the exclusive open is the authority, the lock file is only a
     // note; where the writer is let past what it cannot see, the lock file
     // is all there is to go by.
-    const bool lockFileSpeaks = settings_.writeRules.allowNetwork && !settings_.ignoreLockFiles;
-    if (lockFileSpeaks && line.lockFile) {
-        // Looked at afresh: the examination's answer may be one kept for
-        // the device, which another file system may have taken over since.
-        os::MountKind mount;
-        try {
-            mount = os::MountNow(path);
-        } catch (const os::Error& error) {
-            line.message = "Not written: the file system that holds the table could not be asked what it is: "
-                           + SystemErrorText(error) + ".";
-            return;
-        }
-        line.mount = mount;
-        if (!os::ExclusiveKeepsOthersOut(mount)) {
-            line.message = LockFileRefusal(*line.lockFile, mount);
-            return;
-        }
+    if (!settings_.writeRules.allowNetwork || settings_.ignoreLockFiles || !line.lockFile)
+        return std::nullopt;
+    // Looked at afresh: the examination's answer may be one kept for the
+    // device, which another file system may have taken over since.
+    os::MountKind mount;
+    try {
+        mount = os::MountNow(path);
+    } catch (const os::Error& error) {
+        return "The file system that holds the table could not be asked what it is, so nothing was written: "
+               + SystemErrorText(error) + ".";
     }
+    line.mount = mount;
+    if (os::ExclusiveKeepsOthersOut(mount))
+        return std::nullopt;
+    return LockFileRefusal(*line.lockFile, mount);
+}
+
+void TableExaminer::Repair(const os::PathAt& path, const TableExamination& examined, TableLine& line)
+{
+    line.outcome = Outcome::NotRepaired;
+    if (std::optional<std::string> refusal = LockFileStops(path, line)) {
+        line.message = std::move(*refusal);
+        return;
+    }
+    const bool lockFileSpeaks = settings_.writeRules.allowNetwork && !settings_.ignoreLockFiles;
     if (!LogIntent(line, examined))
         return;
     bool leaseBroken = false;
@@ -200,6 +222,51 @@ void TableExaminer::Repair(const os::PathAt& path, const TableExamination& exami
     LogResult(line, examined, leaseBroken);
 }
 
+void TableExaminer::RebuildIndexOf(const os::PathAt& path, const TableExamination& examined, TableLine& line)
+{
+    line.indexRebuild = IndexOutcome::Refused;
+    if (!CounterSettled(line.outcome)) {
+        line.indexMessage = "The table's counter could not be set right first, and a table is not written further "
+                            "after that; run the repair again.";
+        return;
+    }
+    if (std::optional<std::string> refusal = LockFileStops(path, line)) {
+        line.indexMessage = std::move(*refusal);
+        return;
+    }
+    const bool lockFileSpeaks = settings_.writeRules.allowNetwork && !settings_.ignoreLockFiles;
+    const std::string indexName = IndexNameOf(path, *folder_);
+    line.indexRebuild = IndexOutcome::Failed;
+    if (!LogIndexIntent(line, examined, indexName))
+        return;
+    bool leaseBroken = false;
+    std::string loggedName = indexName;
+    try {
+        IndexRebuild rebuild =
+            RebuildIndex(table_, path, examined.checked.file, *folder_, {settings_.writeRules, lockFileSpeaks});
+        leaseBroken = rebuild.leaseBroken;
+        loggedName = rebuild.indexName;
+        if (!rebuild.keptName.empty())
+            line.keptIndex = std::move(rebuild.keptName);
+        line.indexMessage = std::move(rebuild.message);
+        switch (rebuild.result) {
+        case IndexRebuildResult::Rebuilt: line.indexRebuild = IndexOutcome::Rebuilt; break;
+        case IndexRebuildResult::AlreadyOk: line.indexRebuild = IndexOutcome::AlreadyOk; break;
+        case IndexRebuildResult::Contested: line.indexRebuild = IndexOutcome::Contested; break;
+        case IndexRebuildResult::Refused: line.indexRebuild = IndexOutcome::Refused; break;
+        case IndexRebuildResult::Failed: line.indexRebuild = IndexOutcome::Failed; break;
+        }
+        if (rebuild.lockFile) {
+            line.lockFile = rebuild.lockFile;
+            if (rebuild.result == IndexRebuildResult::Refused)
+                line.indexMessage = LockFileRefusal(*rebuild.lockFile, line.mount.value_or(os::MountKind::Unknown));
+        }
+    } catch (const ETableFailed& failure) {
+        line.indexMessage = WithHint(failure.Message(), Hint(path, failure.Problem(), Step::Writing));
+    }
+    LogIndexResult(line, examined, loggedName, leaseBroken);
+}
+
 bool TableExaminer::LogIntent(TableLine& line, const TableExamination& examined)
 {
     if (!settings_.log)
@@ -208,9 +275,8 @@ bool TableExaminer::LogIntent(TableLine& line, const TableExamination& examined)
         settings_.log->Intend(line, examined.checked.file, examined.target);
         return true;
     } catch (const os::Error& error) {
-        const std::string reason = SystemErrorText(error);
-        line.message = "Not written: the change log could not record the change first: " + reason + ".";
-        logFailure_ = LogWriteFailure(settings_.log->Path(), reason, line.path, true);
+        line.message = "Not written: the change log could not record the change first: " + SystemErrorText(error) + ".";
+        LogFailed(error, line.path, true);
         return false;
     }
 }
@@ -222,8 +288,39 @@ void TableExaminer::LogResult(const TableLine& line, const TableExamination& exa
     try {
         settings_.log->Record(line, examined.checked.file, examined.target, leaseBroken);
     } catch (const os::Error& error) {
-        logFailure_ = LogWriteFailure(settings_.log->Path(), SystemErrorText(error), line.path, false);
+        LogFailed(error, line.path, false);
     }
+}
+
+bool TableExaminer::LogIndexIntent(TableLine& line, const TableExamination& examined, const std::string& indexName)
+{
+    if (!settings_.log)
+        return true;
+    try {
+        settings_.log->IntendIndex(line, examined.checked.file, indexName);
+        return true;
+    } catch (const os::Error& error) {
+        line.indexMessage = "The change log could not record the change first: " + SystemErrorText(error) + ".";
+        LogFailed(error, line.path, true);
+        return false;
+    }
+}
+
+void TableExaminer::LogIndexResult(const TableLine& line, const TableExamination& examined,
+                                   const std::string& indexName, bool leaseBroken)
+{
+    if (!settings_.log)
+        return;
+    try {
+        settings_.log->RecordIndex(line, examined.checked.file, indexName, leaseBroken);
+    } catch (const os::Error& error) {
+        LogFailed(error, line.path, false);
+    }
+}
+
+void TableExaminer::LogFailed(const os::Error& error, const std::string& table, bool beforeTheWrite)
+{
+    logFailure_ = LogWriteFailure(settings_.log->Path(), SystemErrorText(error), table, beforeTheWrite);
 }
 
 std::string TableExaminer::Hint(const os::PathAt& path, TableProblem problem, Step step) const

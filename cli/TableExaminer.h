@@ -27,6 +27,7 @@ struct TableSettings {
     Command command;
     bool lastOnly;
     bool checkIndex;  // hold each keyed table's primary index against it
+    bool rebuildIndex;  // repair also makes anew each index found not ok
     bool followLinks;  // a link to a table is examined as what it leads to
     os::ExclusiveRules writeRules;  // what repair may write without knowing that nobody else has a table open
     bool ignoreLockFiles;  // let repair write on a network mount beside a table's lock file
@@ -62,10 +63,21 @@ private:
     // Takes the index's problems from the examination, which needs them no more.
     static void Describe(TableExamination& examined, TableLine& line);
     void Repair(const os::PathAt& path, const TableExamination& examined, TableLine& line);
+    // Where the table's lock file stops a write on a mount on which the
+    // exclusive open cannot keep other computers out: why, for the line.
+    std::optional<std::string> LockFileStops(const os::PathAt& path, TableLine& line) const;
+    // Makes the index of a table whose counter is as it should be anew.
+    void RebuildIndexOf(const os::PathAt& path, const TableExamination& examined, TableLine& line);
     // Whether the change about to be made is on record, when there is a log;
     // else the line says why the table is not written.
     bool LogIntent(TableLine& line, const TableExamination& examined);
     void LogResult(const TableLine& line, const TableExamination& examined, bool leaseBroken);
+    bool LogIndexIntent(TableLine& line, const TableExamination& examined, const std::string& indexName);
+    void LogIndexResult(const TableLine& line, const TableExamination& examined, const std::string& indexName,
+                        bool leaseBroken);
+    // Records why the run must stop after this table: the log could not
+    // record a change, before it was made or after.
+    void LogFailed(const os::Error& error, const std::string& table, bool beforeTheWrite);
     std::string Hint(const os::PathAt& path, TableProblem problem, Step step) const;
     // A table that could not be examined.
     void Failed(const os::PathAt& path, const ETableFailed& failure, TableLine& line) const;

@@ -19,18 +19,22 @@ void TableLine::Clear()
     index.reset();
     indexProblems.clear();
     indexProblemCount = 0;
+    indexRebuild.reset();
+    keptIndex.reset();
+    indexMessage.clear();
     lockFile.reset();
     lockFiles.reset();
 }
 
 bool IndexNotOk(const TableLine& line)
 {
-    return line.index && *line.index != TIndexVerdict::Ok;
+    return line.index && *line.index != TIndexVerdict::Ok
+           && (!line.indexRebuild || RowOf(*line.indexRebuild).leftNotOk);
 }
 
 bool AsksForAttention(const TableLine& line)
 {
-    return RowOf(line.outcome).problem || IndexNotOk(line);
+    return RowOf(line.outcome).problem || (line.index && *line.index != TIndexVerdict::Ok);
 }
 
 std::string_view MountWord(os::MountKind mount)

@@ -32,6 +32,11 @@ struct TableLine {
     std::optional<TIndexVerdict> index;
     std::vector<std::string> indexProblems;  // the first few
     std::size_t indexProblemCount = 0;       // all of them
+    // What repair --rebuild-index did to an index that was not ok; nothing
+    // where it was not asked to, or the index was ok.
+    std::optional<IndexOutcome> indexRebuild;
+    std::optional<std::string> keptIndex;  // the old index's name beside the new one, as named there
+    std::string indexMessage;              // why, unless rebuilt
     // The table's own lock file beside it, as named there.
     std::optional<std::string> lockFile;
     // A folder's line: the lock files of the Paradox programs found in it;
@@ -43,11 +48,13 @@ struct TableLine {
     void Clear();
 };
 
-// Whether the line's table has a primary index that is not ok.
+// Whether the line's table has a primary index that was found not ok and is
+// left so.
 bool IndexNotOk(const TableLine& line);
 // Whether anything on the line asks for someone's attention: its outcome (a
 // counter to repair, a write refused or contested, a password, an error, a
-// file that is not a table, a folder not listed) or its index.
+// file that is not a table, a folder not listed) or its index, found not ok
+// whatever became of it.
 bool AsksForAttention(const TableLine& line);
 
 // Words a script can match: the kind of a mount, the version a version byte

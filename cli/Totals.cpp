@@ -9,6 +9,8 @@ void Totals::Count(const TableLine& line)
 {
     if (IndexNotOk(line))
         ++indexNotOk;
+    if (line.indexRebuild)
+        ++indexes[static_cast<std::size_t>(*line.indexRebuild)];
     ++lines[static_cast<std::size_t>(line.outcome)];
 }
 
@@ -25,6 +27,9 @@ int ExitCodeOf(const Totals& totals)
 {
     int code = kExitOk;
     for (const OutcomeRow& row : kOutcomes)
+        if (totals.Of(row.outcome) > 0)
+            code |= row.exitBit;
+    for (const IndexOutcomeRow& row : kIndexOutcomes)
         if (totals.Of(row.outcome) > 0)
             code |= row.exitBit;
     if (totals.indexNotOk > 0)

@@ -23,7 +23,7 @@ _ordwell_cli()
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--recursive --follow --last-only --no-index --allow-network --ignore-lock-files --without-lease
+        COMPREPLY=($(compgen -W '--recursive --follow --last-only --no-index --rebuild-index --allow-network --ignore-lock-files --without-lease
             --password-file --exclude --format --problems-only --log --null --quiet --help --version' -- "$cur"))
         return
     fi

@@ -83,6 +83,9 @@ enum class TIndexRefusal {
     UnseenLayout,      // no index of the engine shows how this one would be laid out
     TableUnreadable,   // the table's chain cannot be read
     NotAFile,          // a folder, link, FIFO, socket or device has the index's name
+    // The table's lock file lies beside it where the exclusive open cannot
+    // keep other computers out.
+    LockFile,
 };
 struct TIndexBuild {
     std::optional<TIndexRefusal> refusal;  // none: built

@@ -5,8 +5,10 @@
 #include "platform/FileStream.h"
 #include "platform/FolderFiles.h"
 #include "platform/Table.h"
+#include "repair/LockFileLook.h"
 #include "repair/TableFailure.h"
 
+#include "os/MountKind.h"
 #include "os/Paths.h"
 
 #include <algorithm>
@@ -42,7 +44,7 @@ void Reached(IndexStep step, const std::string& path)
 IndexRebuild Outcome(IndexRebuildResult result, std::string indexName, std::string message,
                      std::optional<TIndexRefusal> refusal = std::nullopt)
 {
-    return {result, refusal, std::move(indexName), {}, std::move(message)};
+    return {result, refusal, std::move(indexName), {}, std::move(message), false, std::nullopt};
 }
 
 std::string OddityText(FolderFiles::Oddity kind)
@@ -181,9 +183,10 @@ private:
 
 class Rebuild {
 public:
-    Rebuild(TTable& table, const os::PathAt& path, const FolderFiles& folder, std::string indexName)
+    Rebuild(TTable& table, const os::PathAt& path, const FolderFiles& folder, std::string indexName,
+            bool lockFileGuard)
         : table_(table), path_(path), folder_(folder), indexName_(std::move(indexName)),
-          indexPath_(InFolder(path, folder, indexName_))
+          indexPath_(InFolder(path, folder, indexName_)), lockFileGuard_(lockFileGuard)
     {
     }
 
@@ -266,8 +269,28 @@ private:
             kept->Stream().FlushBuffers();
             Reached(IndexStep::Kept, indexPath_.path);
         }
-        if (!held_->StillExclusive() || (oldIndex_ && !oldIndex_->StillExclusive()))
-            return Outcome(IndexRebuildResult::Failed, indexName_, kOpenedMeanwhile);
+        if (!held_->StillExclusive() || (oldIndex_ && !oldIndex_->StillExclusive())) {
+            IndexRebuild failed = Outcome(IndexRebuildResult::Failed, indexName_, kOpenedMeanwhile);
+            failed.leaseBroken = true;
+            return failed;
+        }
+        const bool lockFileSpeaks = lockFileGuard_ && !os::ExclusiveKeepsOthersOut(held_->Mount());
+        // The last step before the new index takes the name.
+        if (lockFileSpeaks) {
+            const LockFileLook look = LookForLockFile(path_);
+            if (look.failure)
+                return Outcome(IndexRebuildResult::Failed, indexName_,
+                               "The table's folder could not be listed to look for its lock file: " + *look.failure
+                                   + "; nothing was changed.");
+            if (look.lockFile) {
+                IndexRebuild refused = Outcome(IndexRebuildResult::Refused, indexName_,
+                                               *look.lockFile + " lies beside the table: a Paradox program has it "
+                                                                "open; nothing was changed.",
+                                               TIndexRefusal::LockFile);
+                refused.lockFile = look.lockFile;
+                return refused;
+            }
+        }
         opened.Close();
         // A file held open cannot be replaced on Windows; the table stays held.
         if (oldIndex_)
@@ -276,7 +299,7 @@ private:
 
         fresh.Stream().ReplaceName(fresh.Path(), indexPath_);
         fresh.Keep();
-        IndexRebuild done {IndexRebuildResult::Rebuilt, std::nullopt, indexName_, {}, {}};
+        IndexRebuild done {IndexRebuildResult::Rebuilt, std::nullopt, indexName_, {}, {}, false, std::nullopt};
         if (kept) {
             kept->Keep();
             done.keptName = kept->Name();
@@ -287,7 +310,23 @@ private:
             if (!held_->StillExclusive()) {
                 done.result = IndexRebuildResult::Contested;
                 done.message = kOpenedWhileReplaced;
+                done.leaseBroken = true;
                 return done;
+            }
+            if (lockFileSpeaks) {
+                const LockFileLook look = LookForLockFile(path_);
+                if (!look.Clear()) {
+                    done.result = IndexRebuildResult::Contested;
+                    done.lockFile = look.lockFile;
+                    done.message = look.lockFile ? *look.lockFile + " appeared beside the table while its new index "
+                                                                    "was put in place: a Paradox program opened "
+                                                                    "it, and may have changed the table "
+                                                                    "meanwhile; check it again."
+                                                 : "The table's folder could not be listed afterwards to look for "
+                                                   "its lock file (" + *look.failure + "), so a Paradox program may "
+                                                   "have opened the table meanwhile; check it again.";
+                    return done;
+                }
             }
             fresh.Stream().Close();
         } catch (const EWriteError& error) {
@@ -303,14 +342,21 @@ private:
     const FolderFiles& folder_;
     std::string indexName_;
     os::PathAt indexPath_;
+    bool lockFileGuard_;
     std::optional<TFileStream> held_;
     std::optional<TFileStream> oldIndex_;
 };
 
 }  // namespace
 
+std::string IndexNameOf(const os::PathAt& table, const FolderFiles& folder)
+{
+    return folder.Companion(table.name, kIndexExtension)
+        .value_or(NewIndexName(std::string_view(table.name).substr(os::NameStart(table.name))));
+}
+
 IndexRebuild RebuildIndex(TTable& table, const os::PathAt& path, const FileIdentity& examined,
-                          const FolderFiles& folder, os::ExclusiveRules rules)
+                          const FolderFiles& folder, WriteGuards guards)
 {
     const std::string_view tableName = std::string_view(path.name).substr(os::NameStart(path.name));
     const std::size_t dot = tableName.rfind('.');
@@ -319,11 +365,11 @@ IndexRebuild RebuildIndex(TTable& table, const os::PathAt& path, const FileIdent
         return Outcome(IndexRebuildResult::Refused, odd->name,
                        odd->name + " is " + OddityText(odd->kind) + ", not an index file; nothing was written.",
                        TIndexRefusal::NotAFile);
-    const std::optional<std::string> listed = folder.Companion(path.name, kIndexExtension);
-    Rebuild rebuild(table, path, folder, listed.value_or(NewIndexName(tableName)));
+    const bool listed = folder.Companion(path.name, kIndexExtension).has_value();
+    Rebuild rebuild(table, path, folder, IndexNameOf(path, folder), guards.lockFile);
     return OnOneTable([&] {
         Reached(IndexStep::BeforeHold, rebuild.IndexPath());
-        if (std::optional<IndexRebuild> stopped = rebuild.Hold(examined, listed.has_value(), rules))
+        if (std::optional<IndexRebuild> stopped = rebuild.Hold(examined, listed, guards.rules))
             return std::move(*stopped);
         return rebuild.Run();
     });

@@ -2,6 +2,7 @@
 
 #include "platform/FileIdentity.h"
 #include "platform/Table.h"
+#include "repair/HeaderAutoInc.h"
 
 #include "os/File.h"
 #include "os/Folder.h"
@@ -43,7 +44,19 @@ struct IndexRebuild {
     // program opens.
     std::string keptName;
     std::string message;  // a sentence: why, unless Rebuilt or AlreadyOk
+    // Another program opened the table or its index while they were held:
+    // before the new index took the name (Failed) or after (Contested).
+    bool leaseBroken = false;
+    // The table's lock file, found right before the new index was to take
+    // the name (Refused) or once it had (Contested), as it is named; see
+    // WriteGuards.
+    std::optional<std::string> lockFile;
 };
+
+// The name the table's index has in its folder, found whatever its case, or
+// the one a new index is given: the table's, its extension's letters those
+// of .PX in the same case ("x.db" gives "x.px", "X.DB" "X.PX").
+std::string IndexNameOf(const os::PathAt& table, const FolderFiles& folder);
 
 // Makes the primary index of the table that was examined anew, as the
 // engine makes one, and puts it in place of the old one. Holds the table and
@@ -54,14 +67,17 @@ struct IndexRebuild {
 // on the disk, and reads it back through the index check, which must find it
 // ok; keeps a copy of the old index beside it; then gives the new file the
 // index's name in one step, in place of the old one, and has that on the
-// disk. A failure at any step leaves the old index as it was and removes
-// what was added; a stop at any step leaves the old index or the new one
-// whole under the index's name. Throws ETableFailed when the table or its
+// disk. Where the guards ask for it, the table's lock file is looked for
+// right before the new file takes the name (found: Refused, nothing
+// changed) and again once that is on the disk (found: Contested). A failure
+// at any step leaves the old index as it was and removes what was added; a
+// stop at any step leaves the old index or the new one whole under the
+// index's name. Throws ETableFailed when the table or its
 // index cannot be held exclusively (busy, read-only, or where the rules do
 // not let a writer go on without knowing that nobody else has it open), or
 // the engine cannot start.
 IndexRebuild RebuildIndex(TTable& table, const os::PathAt& path, const FileIdentity& examined,
-                          const FolderFiles& folder, os::ExclusiveRules rules = {});
+                          const FolderFiles& folder, WriteGuards guards = {});
 
 // Test seam: where in a rebuild a test may act on the files as another
 // program would, or stop the program: before the table is held; once it

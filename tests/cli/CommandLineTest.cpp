@@ -104,6 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase {"LockFilesIgnoredWithoutNetwork", {"repair", "--ignore-lock-files", "<folder>"}, 16, "",
                   "ordwell-cli: option '--ignore-lock-files' applies only with --allow-network: elsewhere a table's "
                   "lock file stops no write" + kTryHelp},
+        LineCase {"IndexRebuiltByCheck", {"check", "--rebuild-index", "<folder>"}, 16, "",
+                  "ordwell-cli: option '--rebuild-index' applies only to repair: check writes nothing" + kTryHelp},
+        LineCase {"IndexRebuiltUnchecked", {"repair", "--no-index", "--rebuild-index", "<folder>"}, 16, "",
+                  "ordwell-cli: options '--rebuild-index' and '--no-index' exclude each other: only an index that "
+                  "was checked is rebuilt" + kTryHelp},
         LineCase {"PathMissing", {"repair", "<folder>", "/nonexistent/x"}, 8, "",
                   "ordwell-cli: /nonexistent/x: No such file or folder\n"},
         LineCase {"PathInAFolderThatCannotBeEntered", {"check", "<shut>/sub"}, 8, "",

@@ -103,7 +103,8 @@ TEST_F(Formats, JsonParsesAndGivesEveryNameByteForByte)
     }
     EXPECT_EQ(lines.back(), json::parse(R"({"type":"summary","format":1,"tables":10,"ok":10,"needs_repair":0,
         "repaired":0,"contested":0,"not_repaired":0,"no_autoinc":0,"needs_password":0,"not_paradox":0,"errors":0,
-        "skipped":0,"folders_unreadable":0,"index_not_ok":0,"interrupted":false,
+        "skipped":0,"folders_unreadable":0,"index_not_ok":0,"indexes_rebuilt":0,"indexes_already_ok":0,
+        "indexes_contested":0,"indexes_refused":0,"indexes_failed":0,"interrupted":false,
         "stopped_by":null,"message":null,"exit_code":0})"));
     EXPECT_FALSE(HasRawControls(run.out));
 }
@@ -117,11 +118,11 @@ TEST_F(Formats, TsvHasAHeaderAndOneRowPerTableWithEveryNameByteForByte)
     std::string row;
     std::getline(rows, row);
     EXPECT_EQ(row, "type\tpath\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage"
-                   "\tindex\tlock_file\tlock_files");
+                   "\tindex\tlock_file\tlock_files\tindex_rebuild\tindex_kept\tindex_message");
     std::set<std::string> paths;
     std::vector<std::string> types;
     while (std::getline(rows, row)) {
-        EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 14) << row;
+        EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 17) << row;
         const std::size_t pathStart = row.find('\t') + 1;
         types.push_back(row.substr(0, pathStart - 1));
         if (types.back() == "table")
@@ -201,21 +202,35 @@ bool OfType(const json& value, const std::string& type)
     return false;
 }
 
-// A run with a line of each type and each key that only some lines have: a
-// folder whose name is not UTF-8, with lock files, a subfolder that cannot
-// be listed and a table whose field's name is not UTF-8 either.
+// A check and a repair that rebuilds indexes, with a line of each type and
+// each key that only some lines have: a folder whose name is not UTF-8, with
+// lock files, a subfolder that cannot be listed, a table whose field's name
+// is not UTF-8 either and whose index cannot be made, and a table whose name
+// is not UTF-8 and whose index is made anew, the old one kept.
 TEST(JsonKeys, AreThoseTheManualPageListsWithTheirTypes)
 {
     test::ScratchDir scratch;
     const std::filesystem::path folder = scratch.Path() / "caf\xe9";
     std::filesystem::create_directory(folder);
     test::CopyFile(test::CorpusDir() / "broken" / "TypSammlung_counter-1" / "TypSammlung.DB", folder / "t.db");
+    test::CopyFile(test::CorpusDir() / "wdpl" / "Daterate.DB", folder / "r\xe9.DB");
+    test::Bytes index = test::ReadAll(test::PathText(test::CorpusDir() / "wdpl" / "Daterate.PX"));
+    index[2048 + 6 + 10 - 3] ^= 1;  // the count of its first entry
+    test::WriteAll((folder / "r\xe9.PX").native(), index);
     test::WriteAll((folder / "PARADOX.LCK").native(), test::Pattern(16));
     std::filesystem::create_directory(folder / "shut");
     std::filesystem::permissions(folder / "shut", std::filesystem::perms::none);
 
-    const test::CliRun run = test::RunCli({"check", "-r", "--format", "json", folder.native()}, test::BuiltCli(),
-                                          test::WithoutReadOverride);
+    std::vector<json> lines;
+    for (const char* command : {"check", "repair"}) {
+        std::vector<std::string> arguments = {command, "-r", "--format", "json", folder.native()};
+        if (command == std::string("repair"))
+            arguments.push_back("--rebuild-index");
+        const test::CliRun run = test::RunCli(arguments, test::BuiltCli(), test::WithoutReadOverride);
+        for (json& line : test::JsonLines(run.out))
+            lines.push_back(std::move(line));
+    }
+    ASSERT_TRUE(std::filesystem::exists(folder / "r\xe9.PX.old"));
 
     const auto documented = DocumentedKeys();
     std::map<std::string, std::set<std::string>> said;
@@ -223,7 +238,7 @@ TEST(JsonKeys, AreThoseTheManualPageListsWithTheirTypes)
         for (const auto& [key, type] : keys)
             said[lineType].insert(key);
     std::map<std::string, std::set<std::string>> given;
-    for (const json& line : test::JsonLines(run.out))
+    for (const json& line : lines)
         for (const auto& [key, value] : line.items()) {
             given[line["type"]].insert(key);
             const auto keys = documented.find(line["type"]);

@@ -102,7 +102,7 @@ TEST_F(IndexReport, TextSaysWhatToDoAndTsvHasTheColumns)
     const test::CliRun text = Run({"check"});
     const test::CliRun tsv = Run({"check", "--format", "tsv"});
 
-    const std::string rebuild = " (rebuild the table's index with your Paradox application)";
+    const std::string rebuild = " (rebuild it with ordwell-cli repair --rebuild-index once no program uses the table)";
     for (const std::string& line :
          {folder_.Path().native() + ": lock files PARADOX.LCK, pdoxusrs.net: Paradox programs share this folder, or did "
                                     "until one of them stopped without closing.",
@@ -120,24 +120,25 @@ TEST_F(IndexReport, TextSaysWhatToDoAndTsvHasTheColumns)
     std::istringstream rows(tsv.out);
     std::string row;
     std::getline(rows, row);
-    EXPECT_TRUE(row.ends_with("\tmessage\tindex\tlock_file\tlock_files")) << row;
-    // Each row's type and path, then its last three cells.
+    EXPECT_TRUE(row.ends_with("\tmessage\tindex\tlock_file\tlock_files\tindex_rebuild\tindex_kept\tindex_message"))
+        << row;
+    // Each row's type and path, then its last six cells.
     std::map<std::string, std::string> ends;
     while (std::getline(rows, row)) {
         std::size_t cut = row.size();
-        for (int cells = 0; cells < 3; ++cells)
+        for (int cells = 0; cells < 6; ++cells)
             cut = row.rfind('\t', cut - 1);
         const std::size_t pathEnd = row.find('\t', row.find('\t') + 1);
         ends[row.substr(0, pathEnd)] = row.substr(cut + 1);
     }
     EXPECT_EQ(ends, (std::map<std::string, std::string> {{"folder\t" + folder_.Path().native(),
-                                                          "\t\tPARADOX.LCK pdoxusrs.net"},
-                                                         {"table\t" + Table("CD.db"), "ok\tno\t"},
-                                                         {"table\t" + Table("bare.db"), "missing\tno\t"},
-                                                         {"table\t" + Table("league.db"), "\tno\t"},
-                                                         {"table\t" + Table("rates.DB"), "out-of-step\tno\t"},
-                                                         {"table\t" + Table("stale.db"), "ok\tyes\t"},
-                                                         {"summary\t", "\t\t"}}));
+                                                          "\t\tPARADOX.LCK pdoxusrs.net\t\t\t"},
+                                                         {"table\t" + Table("CD.db"), "ok\tno\t\t\t\t"},
+                                                         {"table\t" + Table("bare.db"), "missing\tno\t\t\t\t"},
+                                                         {"table\t" + Table("league.db"), "\tno\t\t\t\t"},
+                                                         {"table\t" + Table("rates.DB"), "out-of-step\tno\t\t\t\t"},
+                                                         {"table\t" + Table("stale.db"), "ok\tyes\t\t\t\t"},
+                                                         {"summary\t", "\t\t\t\t\t"}}));
 }
 
 TEST_F(IndexReport, NoIndexLeavesTheIndexesAlone)

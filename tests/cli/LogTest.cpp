@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <sstream>
 
 #ifndef _WIN32
@@ -240,6 +241,86 @@ INSTANTIATE_TEST_SUITE_P(Log, FullDisk,
                                          FullCase {"BeforeTheWriteAllButTheFlush", false, 100000},
                                          FullCase {"AfterTheWritePartStored", true, 40}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A keyed table beside an index that is no index: its counter 0 and its
+// last record's value 5 where asked, else both 5.
+void KeyedTable(const test::ScratchDir& folder, bool stale)
+{
+    test::TableBuilder table;
+    table.SetKeyFields(1);
+    table.AddBlock(0, 0, {{5}});
+    test::WriteAll(folder.File("t.db"), table.Build());
+    if (!stale) {
+        ASSERT_TRUE(test::StoreCounter(folder.File("t.db"), 5));
+    }
+    test::WriteAll(folder.File("t.PX"), test::Pattern(64));
+}
+
+// The records of the log, each without what differs from run to run: its
+// time, user and host.
+std::vector<std::string> Records(const std::string& log)
+{
+    std::vector<std::string> records;
+    std::istringstream lines(TextOf(test::ReadAll(log)));
+    for (std::string line; std::getline(lines, line);)
+        records.push_back(std::regex_replace(line, std::regex(R"(^\{"time":"[^"]*","user":"[^"]*","host":"[^"]*",)"), "{"));
+    return records;
+}
+
+TEST(IndexLog, RecordsEachRebuildAheadAndAfterTheCounters)
+{
+    test::ScratchDir folder;
+    test::ScratchDir logs;
+    KeyedTable(folder, true);
+    const std::string log = logs.File("changes.log");
+
+    const CliRun run = RunCli({"repair", "--quiet", "--rebuild-index", "--log", log, test::PathText(folder.Path())});
+
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    const std::vector<std::string> records = Records(log);
+    ASSERT_EQ(records.size(), 4u) << TextOf(test::ReadAll(log));
+    const std::string table = "\\{\"path\":\"" + Shown(Shown(folder.File("t.db"))) + "\",\"volume\":[0-9]+,\"file\":[0-9]+,";
+    const std::string expected[] = {
+        table + R"("old":0,"new":5,"step":"before"\})",
+        table + R"("old":0,"new":5,"step":"after","result":"repaired","lease_broken":false,"message":null\})",
+        table + R"("index":"t\.PX","step":"before"\})",
+        table + R"("index":"t\.PX","step":"after","result":"rebuilt","kept":"t\.PX\.old","lease_broken":false,)"
+                R"("message":null\})",
+    };
+    for (std::size_t i = 0; i < records.size(); ++i)
+        EXPECT_TRUE(std::regex_match(records[i], std::regex(expected[i]))) << records[i] << "\nagainst\n" << expected[i];
+}
+
+class IndexLogFull : public testing::Test {
+protected:
+    void TearDown() override { os::faults::FailNextAppend(std::nullopt); }
+};
+
+// The index is not made anew when the log cannot record that first, and the
+// run stops there.
+TEST_F(IndexLogFull, LeavesTheIndexAsItWas)
+{
+    test::ScratchDir folder;
+    test::ScratchDir logs;
+    KeyedTable(folder, false);
+    const std::string log = logs.File("changes.log");
+    const test::Snapshot before = test::TakeSnapshot(folder.Path());
+    os::faults::FailNextAppend(test::SystemCode(test::SystemRefusal::DiskFull), 0);
+
+    const CliRun run = RunCli({"repair", "--quiet", "--rebuild-index", "--log", log, test::PathText(folder.Path())});
+
+    EXPECT_EQ(run.status, 4 | 8) << run.out;
+    EXPECT_EQ(test::TakeSnapshot(folder.Path()), before);
+    EXPECT_EQ(TextOf(test::ReadAll(log)), "");
+    const std::string full = test::SystemText(test::SystemRefusal::DiskFull);
+    EXPECT_NE(run.out.find("; not rebuilt: The change log could not record the change first: " + full + ".\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, "ordwell-cli: The change log " + Shown(log) + " could not be written: " + full
+                           + ". It could not record the change to " + Shown(folder.File("t.db"))
+                           + " first, so that table was not written; make room for the log, or give another --log, "
+                             "then run again.\n");
+}
 
 }  // namespace
 }  // namespace ordwell

@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "repair/HeaderAutoInc.h"
+#include "repair/RebuildIndex.h"
 #include "tests/cli/CliTesting.h"
 #include "tests/support/Snapshot.h"
 #include "tests/support/TestFiles.h"
@@ -53,7 +54,7 @@ protected:
         std::filesystem::create_directory(scratch_.Path() / "mounted");
         test::CopyFolder(test::CorpusDir() / "broken" / "zakazky_counter-0", scratch_.Path() / "served");
         if (this->GetParam().lockFile)
-            test::WriteAll(scratch_.File("served/zakazky.LCK"), test::Pattern(32));
+            WriteLockFile();
         std::filesystem::create_directory(scratch_.Path() / "local");
         test::CopyFolder(test::CorpusDir() / "paradox-reader-net", scratch_.Path() / "local");
         try {
@@ -65,6 +66,22 @@ protected:
 
     std::string Served() const { return scratch_.File("served"); }
     std::string Mounted() const { return scratch_.File("mounted"); }
+
+    // repair --allow-network with the options over the mounted folder, in
+    // this process: the lines of its report, its status as expected.
+    std::vector<json> RepairMounted(const std::vector<std::string>& options, int exitCode)
+    {
+        std::vector<std::string> arguments {"repair", "--allow-network", "--format", "json"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(Mounted());
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(cli::RunCommandLine(arguments, out, err), exitCode) << err.str();
+        return test::JsonLines(out.str());
+    }
+
+    // What a Paradox program that opens the table leaves beside it.
+    void WriteLockFile() { test::WriteAll(scratch_.File("served/zakazky.LCK"), test::Pattern(32)); }
 
     test::ScratchDir scratch_;
     std::optional<test::FuseMount> mount_;
@@ -174,19 +191,12 @@ TEST_P(LateLockFile, IsSeenAtTheWrite)
     const auto before = test::TakeSnapshot(Served());
     SetWriteStepHook([&](WriteStep step, const std::string&) {
         if (step == c.appearsAt)
-            test::WriteAll(scratch_.File("served/zakazky.LCK"), test::Pattern(32));
+            WriteLockFile();
     });
-    std::vector<std::string> arguments {"repair", "--allow-network", "--format", "json"};
-    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    arguments.push_back(Mounted());
-    std::ostringstream out;
-    std::ostringstream err;
 
-    const int status = cli::RunCommandLine(arguments, out, err);
+    const std::vector<json> lines = RepairMounted(c.options, c.exitCode);
 
-    EXPECT_EQ(status, c.exitCode) << err.str();
-    const std::vector<json> lines = test::JsonLines(out.str());
-    ASSERT_EQ(lines.size(), 2u) << out.str();
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["result"], c.result);
     EXPECT_EQ(lines[0]["mount"], "fuse");
     EXPECT_EQ(lines[0]["message"].is_null() ? "" : lines[0]["message"].get<std::string>(), c.message);
@@ -209,6 +219,73 @@ INSTANTIATE_TEST_SUITE_P(
                                   {{"zakazky.db", 3988}}},
                     LateLockCase {"Ignored", WriteStep::Held, {"--ignore-lock-files"}, 1, "repaired", "",
                                   {{"zakazky.db", 3988}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The same for an index made anew: zakazky served with its counter as the
+// engine left it and its index out of step. The lock file beside the table
+// when the folder is listed, or appearing before the new index takes the
+// index's name, stops the rebuild; appearing once it has, the rebuild is not
+// known to hold.
+struct IndexLockCase {
+    const char* name;
+    bool lockFile;  // when the folder is listed
+    std::optional<IndexStep> appearsAt;
+    std::vector<std::string> options;
+    int exitCode;
+    const char* rebuild;  // what the line says was done
+    std::string message;
+    bool rebuilt;  // the new index is in place, the old one kept
+};
+
+void PrintTo(const IndexLockCase& c, std::ostream* out) { *out << c.name; }
+
+class IndexLockFile : public FuseMounted<IndexLockCase> {
+protected:
+    void TearDown() override { SetIndexStepHook(nullptr); }
+};
+
+TEST_P(IndexLockFile, StopsTheRebuildAsItStopsAWrite)
+{
+    const IndexLockCase& c = GetParam();
+    ASSERT_TRUE(test::StoreCounter(scratch_.File("served/zakazky.db"), 3988));
+    const test::Bytes enginesIndex = test::ReadAll(scratch_.File("served/zakazky.PX"));
+    test::Bytes index = enginesIndex;
+    ++index[2048 + 6 + 10 - 3];  // the count of the root's first entry
+    test::WriteAll(scratch_.File("served/zakazky.PX"), index);
+    auto expected = test::TakeSnapshot(Served());
+    SetIndexStepHook([&](IndexStep step, const std::string&) {
+        if (step == c.appearsAt)
+            WriteLockFile();
+    });
+    std::vector<std::string> options {"--rebuild-index"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+
+    const std::vector<json> lines = RepairMounted(options, c.exitCode);
+
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["result"], "ok");
+    EXPECT_EQ(lines[0]["index"], "out-of-step");
+    EXPECT_EQ(lines[0]["index_rebuild"], c.rebuild);
+    EXPECT_EQ(lines[0]["index_message"].is_null() ? "" : lines[0]["index_message"].get<std::string>(), c.message);
+    expected["zakazky.LCK"] = test::Pattern(32);
+    if (c.rebuilt) {
+        expected["zakazky.PX"] = enginesIndex;
+        expected["zakazky.PX.old"] = index;
+    }
+    EXPECT_EQ(test::TakeSnapshot(Served()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mount, IndexLockFile,
+    testing::Values(IndexLockCase {"WhenListed", true, std::nullopt, {}, 4, "refused", kLockFileRefusal, false},
+                    IndexLockCase {"BeforeTheNewIndexTakesTheName", false, IndexStep::Kept, {}, 4, "refused",
+                                   kLockFileRefusal, false},
+                    IndexLockCase {"OnceItHasTheName", false, IndexStep::Replaced, {}, 4, "contested",
+                                   "zakazky.LCK appeared beside the table while its new index was put in place: a "
+                                   "Paradox program opened it, and may have changed the table meanwhile; check it "
+                                   "again.",
+                                   true},
+                    IndexLockCase {"Ignored", true, std::nullopt, {"--ignore-lock-files"}, 1, "rebuilt", "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -201,8 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ProblemsCase {"text",
                                   "<dir>/stale\\.db: needs repair \\(counter 0, last 5, highest 5, new 5\\)\n"
                                   "<dir>/unindexed\\.db: ok \\(counter 0, last 0, highest 0\\); index missing: no "
-                                  "\\.PX file lies beside the table \\(rebuild the table's index with your Paradox "
-                                  "application\\)\n"
+                                  "\\.PX file lies beside the table \\(rebuild it with ordwell-cli repair "
+                                  "--rebuild-index once no program uses the table\\)\n"
                                   "<dir>/zeros\\.db: error: [^\n]*\n"
                                   "5 tables: 2 ok, 1 need repair, 1 without an auto-increment field, 1 could not "
                                   "be read; 1 index not ok\\.\n"},
@@ -214,9 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   "\\{\"type\":\"summary\",\"format\":1,\"tables\":5,\"ok\":2,[^\n]*\n"},
                     ProblemsCase {"tsv",
                                   "type\tpath\tresult\t[^\n]*\ntable\t<dir>/stale\\.db\tneeds-repair\t[^\n]*\n"
-                                  "table\t<dir>/unindexed\\.db\tok\t[^\n]*\tmissing\tno\t\n"
+                                  "table\t<dir>/unindexed\\.db\tok\t[^\n]*\tmissing\tno\t{4}\n"
                                   "table\t<dir>/zeros\\.db\terror\t[^\n]*\n"
-                                  "summary\t{11}5 tables: [^\t]*; 1 index not ok\\.\t{3}\n"}),
+                                  "summary\t{11}5 tables: [^\t]*; 1 index not ok\\.\t{6}\n"}),
     [](const auto& info) { return std::string(info.param.format); });
 
 struct PipeCase {

@@ -123,11 +123,11 @@ TEST(WalkPaths, AFolderNamedTwiceOrInsideAnotherIsVisitedOnce)
         test::RunCli({"check", "--no-index", "--format", "tsv", "-r", top + "/sub", top, top + "/", top + "/top.db"});
 
     EXPECT_EQ(run.out, "type\tpath\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount\tmessage"
-                       "\tindex\tlock_file\tlock_files\n"
-                       "table\t" + top + "/sub/low.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\t\n"
-                       "table\t" + top + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\t\n"
-                       "table\t" + top + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\t\n"
-                       "summary\t\t\t\t\t\t\t\t\t\t\t3 tables: 3 ok.\t\t\t\n");
+                       "\tindex\tlock_file\tlock_files\tindex_rebuild\tindex_kept\tindex_message\n"
+                       "table\t" + top + "/sub/low.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\t\t\t\t\n"
+                       "table\t" + top + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\t\t\t\t\n"
+                       "table\t" + top + "/top.db\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\t\t\t\t\n"
+                       "summary\t\t\t\t\t\t\t\t\t\t\t3 tables: 3 ok.\t\t\t\t\t\t\n");
 }
 
 // A chain of folders "a/a/a/…" from the top, as deep as keeps the path of a
@@ -191,9 +191,9 @@ TEST(WalkPaths, ATreeAsDeepAsAPathAllowsIsWalked)
     });
 
     const std::string expected = "type\tpath\tresult\tcounter\tlast\thighest\tnew\tfield\tversion\tencrypted\tmount"
-                                 "\tmessage\tindex\tlock_file\tlock_files\n"
-                                 "table\t" + table + "\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\t\n"
-                                 "summary\t\t\t\t\t\t\t\t\t\t\t1 table: 1 ok.\t\t\t\n";
+                                 "\tmessage\tindex\tlock_file\tlock_files\tindex_rebuild\tindex_kept\tindex_message\n"
+                                 "table\t" + table + "\tok\t2\t2\t2\t\tID\t7.x\tno\tlocal\t\t\tno\t\t\t\t\n"
+                                 "summary\t\t\t\t\t\t\t\t\t\t\t1 table: 1 ok.\t\t\t\t\t\t\n";
     EXPECT_EQ(FoldedChains(run.out), FoldedChains(expected));
     EXPECT_EQ(run.exitCode, 0) << run.err;
 }

@@ -23,7 +23,9 @@ export LC_ALL=C.UTF-8
 # cannot agree by both failing: the tables need repair, all can be repaired
 # (two keyed ones came without their index, a problem left either way), a
 # path that is not there stops the run before it starts, and so does a log
-# that would be a table or another file.
+# that would be a table or another file. Of the indexes, one is made out of
+# step and one is taken away, so that a rebuild writes a new index over an
+# old one and one where there was none: the same bytes on both systems.
 runs=(
     "4 check --format text -r --password-file $passwords $tables"
     "4 check --format json -r --password-file $passwords $tables"
@@ -40,6 +42,8 @@ runs=(
     "16 repair -r --log $tables/changes.db $tables"
     "16 repair -r --log paths.txt $tables"
     "4 check -r --password-file long-$passwords $tables"
+    "5 repair --rebuild-index --format json -r --password-file $passwords $tables"
+    "5 repair --rebuild-index -r --password-file $passwords --log changes.log $tables"
 )
 
 scratch=$(mktemp -d)
@@ -52,6 +56,9 @@ fresh_copy() {
     mkdir -p "$1"
     cp -r "$corpus" "$1/$tables"
     chmod -R u+w "$1"
+    # The count of the root's first entry one higher.
+    printf '\x1b' | dd of="$1/$tables/zakazky_counter-last-minus-1/zakazky.PX" bs=1 seek=2061 conv=notrunc status=none
+    rm "$1/$tables/Daterate_counter-0/Daterate.PX"
     printf '123\n' >"$1/$passwords"
     # A line no password can be, before the right one.
     { printf '%0300d\n' 0; printf '123\n'; } >"$1/long-$passwords"

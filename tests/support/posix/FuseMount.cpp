@@ -34,7 +34,10 @@ bool Succeeds(std::vector<std::string> command)
 
 FuseMount::FuseMount(const std::string& served, const std::string& at) : at_(at)
 {
-    if (!Succeeds({"/usr/bin/bindfs", served, at}))
+    // hard_remove: a file removed while open goes at once, as on the file
+    // system served, not renamed to a hidden name until its last handle is
+    // released, which comes to the FUSE library in its own time.
+    if (!Succeeds({"/usr/bin/bindfs", "-o", "hard_remove", served, at}))
         throw std::runtime_error("bindfs could not mount " + served + " at " + at);
 }
 
