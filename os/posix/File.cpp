@@ -1,5 +1,6 @@
 #include "os/File.h"
 
+#include "os/FileFaults.h"
 #include "os/Paths.h"
 #include "os/posix/Errno.h"
 #include "os/posix/ExclusiveAccess.h"
@@ -14,19 +15,11 @@
 namespace ordwell::os {
 namespace {
 
-std::optional<int> closeFailure;
-std::optional<int> writeFailure;
-std::optional<int> syncFailure;
-std::optional<int> renameFailure;
-
-// Throws the injected failure once, if there is one.
-void Injected(std::optional<int>& failure)
+// Throws the failure a test injected for this step, once.
+void Injected(faults::FileStep step)
 {
-    if (!failure)
-        return;
-    const int injected = *failure;
-    failure.reset();
-    throw posix::ErrnoError(injected);
+    if (const auto code = faults::TakeInjected(step))
+        throw posix::ErrnoError(*code);
 }
 
 int Fd(std::intptr_t handle)
@@ -117,7 +110,7 @@ void SyncFolderOf(const PathAt& path)
         if (opened->get() < 0)
             throw posix::ErrnoError(errno);
     }
-    Injected(syncFailure);
+    Injected(faults::FileStep::Sync);
     if (posix::RetryOnInterrupt([&] { return ::fsync(opened ? opened->get() : Fd(path.FolderHandle())); }) != 0)
         throw posix::ErrnoError(errno);
 }
@@ -255,7 +248,7 @@ std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) con
 
 std::size_t File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
 {
-    Injected(writeFailure);
+    Injected(faults::FileStep::Write);
     const ssize_t written = posix::RetryOnInterrupt(
         [&] { return ::pwrite(Fd(handle_), bytes.data(), bytes.size(), static_cast<off_t>(offset)); });
     if (written < 0)
@@ -265,7 +258,7 @@ std::size_t File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> by
 
 std::optional<std::size_t> File::WriteAtWhileExclusive(std::uint64_t offset, std::span<const std::uint8_t> bytes)
 {
-    Injected(writeFailure);
+    Injected(faults::FileStep::Write);
     const int fd = Fd(handle_);
     const auto at = static_cast<off_t>(offset);
     for (;;) {
@@ -284,14 +277,14 @@ std::optional<std::size_t> File::WriteAtWhileExclusive(std::uint64_t offset, std
 
 void File::Sync()
 {
-    Injected(syncFailure);
+    Injected(faults::FileStep::Sync);
     if (posix::RetryOnInterrupt([&] { return ::fdatasync(Fd(handle_)); }) != 0)
         throw posix::ErrnoError(errno);
 }
 
 void File::ReplaceName(const PathAt& from, const PathAt& to)
 {
-    Injected(renameFailure);
+    Injected(faults::FileStep::Rename);
     if (::renameat(posix::AtFolder(from.FolderHandle()), from.name.c_str(), posix::AtFolder(to.FolderHandle()),
                    to.name.c_str())
         != 0)
@@ -329,29 +322,9 @@ void File::Close()
     const int error = errno;
     if (sharing_ == Sharing::Exclusive)
         posix::EndDeferringStops();
-    Injected(closeFailure);
+    Injected(faults::FileStep::Close);
     if (closed != 0)
         throw posix::ErrnoError(error);
-}
-
-void faults::FailNextClose(std::optional<int> code)
-{
-    closeFailure = code;
-}
-
-void faults::FailNextWrite(std::optional<int> code)
-{
-    writeFailure = code;
-}
-
-void faults::FailNextSync(std::optional<int> code)
-{
-    syncFailure = code;
-}
-
-void faults::FailNextRename(std::optional<int> code)
-{
-    renameFailure = code;
 }
 
 }  // namespace ordwell::os

@@ -1,5 +1,6 @@
 #include "os/File.h"
 
+#include "os/FileFaults.h"
 #include "os/Paths.h"
 #include "os/win32/LastError.h"
 #include "os/win32/ReadAt.h"
@@ -17,19 +18,11 @@
 namespace ordwell::os {
 namespace {
 
-std::optional<int> closeFailure;
-std::optional<int> writeFailure;
-std::optional<int> syncFailure;
-std::optional<int> renameFailure;
-
-// Throws the injected failure once, if there is one.
-void Injected(std::optional<int>& failure)
+// Throws the failure a test injected for this step, once.
+void Injected(faults::FileStep step)
 {
-    if (!failure)
-        return;
-    const int injected = *failure;
-    failure.reset();
-    throw win32::SystemError(static_cast<DWORD>(injected));
+    if (const auto code = faults::TakeInjected(step))
+        throw win32::SystemError(static_cast<DWORD>(*code));
 }
 
 HANDLE AsHandle(std::intptr_t handle)
@@ -321,7 +314,7 @@ std::size_t File::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) con
 
 std::size_t File::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
 {
-    Injected(writeFailure);
+    Injected(faults::FileStep::Write);
     OVERLAPPED at = At(offset);
     DWORD written = 0;
     if (!WriteFile(AsHandle(handle_), bytes.data(), OneCall(bytes.size()), &written, &at))
@@ -337,14 +330,14 @@ std::optional<std::size_t> File::WriteAtWhileExclusive(std::uint64_t offset, std
 
 void File::Sync()
 {
-    Injected(syncFailure);
+    Injected(faults::FileStep::Sync);
     if (!FlushFileBuffers(AsHandle(handle_)))
         throw win32::LastError();
 }
 
 void File::ReplaceName(const PathAt&, const PathAt& to)
 {
-    Injected(renameFailure);
+    Injected(faults::FileStep::Rename);
     // The native call, which takes the name inside the folder held open (the
     // Win32 one would make it a path from the current folder), or else the
     // path made whole in the system's own form.
@@ -385,29 +378,9 @@ void File::Close()
     // Never repeated: the handle is gone whatever CloseHandle says.
     const bool closed = CloseHandle(handle);
     const DWORD error = GetLastError();
-    Injected(closeFailure);
+    Injected(faults::FileStep::Close);
     if (!closed)
         throw win32::SystemError(error);
-}
-
-void faults::FailNextClose(std::optional<int> code)
-{
-    closeFailure = code;
-}
-
-void faults::FailNextWrite(std::optional<int> code)
-{
-    writeFailure = code;
-}
-
-void faults::FailNextSync(std::optional<int> code)
-{
-    syncFailure = code;
-}
-
-void faults::FailNextRename(std::optional<int> code)
-{
-    renameFailure = code;
 }
 
 }  // namespace ordwell::os
