@@ -14,9 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ordwell::bench {
 namespace {
@@ -135,24 +138,38 @@ Case FirstLineCase()
             Goal::Seconds(0.025)};
 }
 
+// The cells of one TSV row.
+std::vector<std::string_view> CellsOf(std::string_view row)
+{
+    std::vector<std::string_view> cells;
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = row.find('\t', start);
+        cells.push_back(row.substr(start, tab - start));
+        if (tab == std::string_view::npos)
+            return cells;
+        start = tab + 1;
+    }
+}
+
 // The tables' rows of a TSV report whose result column is "ok" or
-// "no-autoinc", and whose index column holds the word given.
+// "no-autoinc", and whose index column holds the word given. Columns are
+// found by their names in the first row.
 std::size_t TablesFound(const std::string& report, const std::string& index)
 {
+    const std::size_t headerEnd = report.find('\n');
+    const std::vector<std::string_view> names = CellsOf(std::string_view(report).substr(0, headerEnd));
+    const auto column = [&](std::string_view name) {
+        return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    const std::size_t type = column("type"), result = column("result"), indexColumn = column("index");
     std::size_t found = 0;
-    for (std::size_t start = report.find('\n') + 1; start < report.size();) {
+    for (std::size_t start = headerEnd + 1; start < report.size();) {
         const std::size_t end = report.find('\n', start);
-        const std::string_view row(report.data() + start, end - start);
+        const std::vector<std::string_view> cells = CellsOf(std::string_view(report).substr(start, end - start));
         start = end + 1;
-        if (!row.starts_with("table\t"))
+        if (cells.size() != names.size() || cells[type] != "table")
             continue;
-        // The type, the path, then the result.
-        const std::size_t resultAt = row.find('\t', row.find('\t') + 1) + 1;
-        const std::string_view result = row.substr(resultAt, row.find('\t', resultAt) - resultAt);
-        // The index, then lock_file and lock_files, end the row.
-        const std::size_t lockFileTab = row.rfind('\t', row.rfind('\t') - 1);
-        const std::size_t indexAt = row.rfind('\t', lockFileTab - 1) + 1;
-        found += (result == "ok" || result == "no-autoinc") && row.substr(indexAt, lockFileTab - indexAt) == index;
+        found += (cells[result] == "ok" || cells[result] == "no-autoinc") && cells[indexColumn] == index;
     }
     return found;
 }
