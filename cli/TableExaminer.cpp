@@ -160,7 +160,7 @@ std::optional<std::string> TableExaminer::LockFileStops(const os::PathAt& path, 
     // Where the exclusive open is the authority, the lock file is only a
     // note; where the writer is let past what it cannot see, the lock file
     // is all there is to go by.
-    if (!settings_.writeRules.allowNetwork || settings_.ignoreLockFiles || !line.lockFile)
+    if (!Guards().lockFile || !line.lockFile)
         return std::nullopt;
     // Looked at afresh: the examination's answer may be one kept for the
     // device, which another file system may have taken over since.
@@ -177,6 +177,11 @@ std::optional<std::string> TableExaminer::LockFileStops(const os::PathAt& path, 
     return LockFileRefusal(*line.lockFile, mount);
 }
 
+WriteGuards TableExaminer::Guards() const
+{
+    return {settings_.writeRules, settings_.writeRules.allowNetwork && !settings_.ignoreLockFiles};
+}
+
 void TableExaminer::Repair(const os::PathAt& path, const TableExamination& examined, TableLine& line)
 {
     line.outcome = Outcome::NotRepaired;
@@ -184,14 +189,13 @@ void TableExaminer::Repair(const os::PathAt& path, const TableExamination& exami
         line.message = std::move(*refusal);
         return;
     }
-    const bool lockFileSpeaks = settings_.writeRules.allowNetwork && !settings_.ignoreLockFiles;
     if (!LogIntent(line, examined))
         return;
     bool leaseBroken = false;
     try {
         // The writer looks for the lock file again, by the table's name,
         // right before the write and once it is on the disk.
-        const TableRepair repair = RepairTable(path, examined, {settings_.writeRules, lockFileSpeaks});
+        const TableRepair repair = RepairTable(path, examined, Guards());
         leaseBroken = repair.leaseBroken;
         line.counter = repair.oldCounter;
         line.newCounter = repair.newCounter;
@@ -234,7 +238,6 @@ void TableExaminer::RebuildIndexOf(const os::PathAt& path, const TableExaminatio
         line.indexMessage = std::move(*refusal);
         return;
     }
-    const bool lockFileSpeaks = settings_.writeRules.allowNetwork && !settings_.ignoreLockFiles;
     const std::string indexName = IndexNameOf(path, *folder_);
     line.indexRebuild = IndexOutcome::Failed;
     if (!LogIndexIntent(line, examined, indexName))
@@ -243,7 +246,7 @@ void TableExaminer::RebuildIndexOf(const os::PathAt& path, const TableExaminatio
     std::string loggedName = indexName;
     try {
         IndexRebuild rebuild =
-            RebuildIndex(table_, path, examined.checked.file, *folder_, {settings_.writeRules, lockFileSpeaks});
+            RebuildIndex(table_, path, examined.checked.file, *folder_, Guards());
         leaseBroken = rebuild.leaseBroken;
         loggedName = rebuild.indexName;
         if (!rebuild.keptName.empty())

@@ -66,6 +66,10 @@ private:
     // Where the table's lock file stops a write on a mount on which the
     // exclusive open cannot keep other computers out: why, for the line.
     std::optional<std::string> LockFileStops(const os::PathAt& path, TableLine& line) const;
+    // What every write of this run must pass: the exclusive open's rules, and
+    // whether a lock file stops it (only where the writer is let past what it
+    // cannot see, and not told to ignore lock files).
+    WriteGuards Guards() const;
     // Makes the index of a table whose counter is as it should be anew.
     void RebuildIndexOf(const os::PathAt& path, const TableExamination& examined, TableLine& line);
     // Whether the change about to be made is on record, when there is a log;
