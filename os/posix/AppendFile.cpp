@@ -19,15 +19,21 @@ constexpr int kFlags = O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 int OpenOrMake(const std::string& path)
 {
-    for (;;) {
-        const int fd = posix::RetryOnInterrupt([&] { return ::open(path.c_str(), kFlags); });
-        if (fd >= 0 || errno != ENOENT)
-            return fd;
-        const int made = posix::RetryOnInterrupt([&] { return ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666); });
-        if (made >= 0 || errno != EEXIST)
-            return made;
-        // Made by another program meanwhile: opened as it is.
-    }
+    const auto open = [&] { return posix::RetryOnInterrupt([&] { return ::open(path.c_str(), kFlags); }); };
+    const int fd = open();
+    if (fd >= 0 || errno != ENOENT)
+        return fd;
+    // Made only where nothing has the name: never at the end of a link that
+    // leads nowhere.
+    const int made = posix::RetryOnInterrupt([&] { return ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666); });
+    if (made >= 0 || errno != EEXIST)
+        return made;
+    // Made by another program meanwhile: opened as it is. Found missing
+    // again, the name is a link that leads nowhere.
+    const int again = open();
+    if (again < 0 && errno == ENOENT)
+        throw Error(ErrorKind::NotRegularFile, 0, "Not a regular file");
+    return again;
 }
 
 // Cuts the file back to where a record began, unless something was appended

@@ -71,7 +71,7 @@ CliRun RunCli(const std::vector<std::string>& arguments)
 }
 
 // What lies at the log's path before the run.
-enum class Log { Missing, Empty, OrdwellLog, Letter, Folder, Fifo };
+enum class Log { Missing, Empty, OrdwellLog, Letter, Folder, Fifo, LinkToNowhere };
 
 struct RefusalCase {
     const char* name;
@@ -104,6 +104,7 @@ TEST_P(LogPath, IsRefusedBeforeAnythingIsTouchedUnlessItIsALog)
         ASSERT_EQ(mkfifo(log.c_str(), 0644), 0);
 #endif
         break;
+    case Log::LinkToNowhere: std::filesystem::create_symlink("elsewhere.log", test::PathOf(log)); break;
     }
     if (c.log == Log::Empty)
         test::WriteAll(log, {});
@@ -149,6 +150,8 @@ std::vector<RefusalCase> RefusalCases()
 #ifndef _WIN32
     // Opened for writing, a FIFO would wait for a reader that never comes.
     cases.push_back({"AFifo", "changes.log", Log::Fifo, false, "it is not a regular file"});
+    // Neither followed to make a file where it leads, nor tried forever.
+    cases.push_back({"ALinkToNowhere", "changes.log", Log::LinkToNowhere, false, "it is not a regular file"});
 #endif
     return cases;
 }
