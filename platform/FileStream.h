@@ -50,6 +50,8 @@ public:
 
     // Which file was opened, whatever became of its name since.
     FileIdentity Identity() const { return file_.Identity(); }
+    // The file's length when it was opened: what an exclusive stream holds.
+    std::uint64_t LengthAtOpen() const { return file_.LengthAtOpen(); }
     // Whether an exclusive stream still keeps everybody else out; see
     // os::File::StillExclusive.
     bool StillExclusive() const { return file_.StillExclusive(); }

@@ -143,12 +143,18 @@ void WriteAll(TFileStream& stream, const std::vector<std::uint8_t>& bytes)
     }
 }
 
+// Every byte of a file held exclusively, or EReadError: a read that fails
+// must not pass for the end of the file and leave a short copy.
 void CopyAll(TFileStream& from, TFileStream& to)
 {
     std::vector<std::uint8_t> chunk(kChunk);
     from.Seek(0);
-    while (const std::int32_t got = from.Read(chunk.data(), kChunk))
-        to.WriteBuffer(chunk.data(), got);
+    for (std::uint64_t left = from.LengthAtOpen(); left > 0;) {
+        const auto count = static_cast<std::int32_t>(std::min<std::uint64_t>(kChunk, left));
+        from.ReadBuffer(chunk.data(), count);
+        to.WriteBuffer(chunk.data(), count);
+        left -= static_cast<std::uint64_t>(count);
+    }
 }
 
 // The table read through the file that holds it, closed again when this
@@ -358,6 +364,12 @@ std::string IndexNameOf(const os::PathAt& table, const FolderFiles& folder)
 IndexRebuild RebuildIndex(TTable& table, const os::PathAt& path, const FileIdentity& examined,
                           const FolderFiles& folder, WriteGuards guards)
 {
+    // Without the listing an index there cannot be found, and a new one would
+    // take its name without it being checked or kept.
+    if (folder.ListingFailure())
+        return Outcome(IndexRebuildResult::Failed, IndexNameOf(path, folder),
+                       "The table's folder could not be listed (" + *folder.ListingFailure()
+                           + "), so its index cannot be found; nothing was written.");
     const std::string_view tableName = std::string_view(path.name).substr(os::NameStart(path.name));
     const std::size_t dot = tableName.rfind('.');
     const std::string sought = std::string(tableName.substr(0, dot)) + kIndexExtension;

@@ -226,5 +226,30 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"zakazky.db", "out-of-step"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A table named by its path in a folder that can be entered and written but
+// not listed: its index cannot be found, so none is made to take its name.
+TEST(RebuildInAFolderNotListed, LeavesTheIndexAsItWas)
+{
+    test::ScratchDir folder;
+    test::CopyFile(Zakazky() / "zakazky.db", folder.File("zakazky.db"));
+    test::CopyFile(Zakazky() / "zakazky.PX", folder.File("zakazky.PX"));
+    const test::Snapshot before = test::TakeSnapshot(folder.Path());
+    namespace fs = std::filesystem;
+    fs::permissions(folder.Path(), fs::perms::owner_write | fs::perms::owner_exec);
+
+    const test::CliRun run = test::RunCli({"repair", "--rebuild-index", "--format", "json", folder.File("zakazky.db")},
+                                          test::BuiltCli(), test::WithoutReadOverride);
+    fs::permissions(folder.Path(), fs::perms::owner_all);
+
+    EXPECT_EQ(run.exitCode, 4) << run.out << run.err;
+    const json line = test::LineOf(test::JsonLines(run.out), folder.File("zakazky.db"));
+    EXPECT_EQ(line["index_rebuild"], "failed") << line;
+    EXPECT_EQ(line["index_message"],
+              "The table's folder could not be listed (Permission denied), so its index cannot be found; nothing "
+              "was written.")
+        << line;
+    EXPECT_EQ(test::TakeSnapshot(folder.Path()), before);
+}
+
 }  // namespace
 }  // namespace ordwell
