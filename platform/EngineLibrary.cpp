@@ -5,6 +5,8 @@
 #include "os/Error.h"
 #include "os/Paths.h"
 
+#include <cstring>
+
 namespace ordwell {
 namespace {
 
@@ -36,12 +38,13 @@ std::unique_ptr<os::Library> LoadFromFirstFolder(const std::vector<std::string>&
 }
 
 // The version first: only a library of this version is known to have the
-// sizes where this one has them.
+// sizes where this one has them. Every size at once (each a uint32_t, so no
+// padding lies between them), so that a struct added to the list is compared
+// without a word more here.
 bool BuiltAgainstThisInterface(const OwEngineApi& api)
 {
     constexpr OwInterfaceSizes kSizes = OW_INTERFACE_SIZES;
-    return api.abi == ORDWELL_ENGINE_ABI && api.sizes.api == kSizes.api && api.sizes.fieldDesc == kSizes.fieldDesc
-           && api.sizes.tableInfo == kSizes.tableInfo && api.sizes.indexCheck == kSizes.indexCheck;
+    return api.abi == ORDWELL_ENGINE_ABI && std::memcmp(&api.sizes, &kSizes, sizeof kSizes) == 0;
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ OwEngineApi Other()
     api.sizes.tableInfo = sizeof(Grown<OwTableInfo>);
 #elif defined(ORDWELL_GROWN_INDEX_CHECK)
     api.sizes.indexCheck = sizeof(Grown<OwIndexCheck>);
+#elif defined(ORDWELL_GROWN_INDEX_BUILD)
+    api.sizes.indexBuild = sizeof(Grown<OwIndexBuild>);
 #else
 #error "Name what this engine differs in."
 #endif

@@ -89,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase {"ItsTableDescriptionHasAnotherSize",
                    [](const auto&) { return std::vector {OtherEngineFolder("grown_table_info")}; }, 0x2109},
         StartCase {"ItsIndexCheckHasAnotherSize",
-                   [](const auto&) { return std::vector {OtherEngineFolder("grown_index_check")}; }, 0x2109}),
+                   [](const auto&) { return std::vector {OtherEngineFolder("grown_index_check")}; }, 0x2109},
+        StartCase {"ItsIndexBuildHasAnotherSize",
+                   [](const auto&) { return std::vector {OtherEngineFolder("grown_index_build")}; }, 0x2109}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EngineStart, AFailedStartIsTriedAgainAtTheNextOpen)
