@@ -275,13 +275,8 @@ private:
             kept->Stream().FlushBuffers();
             Reached(IndexStep::Kept, indexPath_.path);
         }
-        if (!held_->StillExclusive() || (oldIndex_ && !oldIndex_->StillExclusive())) {
-            IndexRebuild failed = Outcome(IndexRebuildResult::Failed, indexName_, kOpenedMeanwhile);
-            failed.leaseBroken = true;
-            return failed;
-        }
         const bool lockFileSpeaks = lockFileGuard_ && !os::ExclusiveKeepsOthersOut(held_->Mount());
-        // The last step before the new index takes the name.
+        // Looked for again right before the new index takes the name.
         if (lockFileSpeaks) {
             const LockFileLook look = LookForLockFile(path_);
             if (look.failure)
@@ -296,6 +291,12 @@ private:
                 refused.lockFile = look.lockFile;
                 return refused;
             }
+        }
+        // As late as the holds allow: the old index is let go next.
+        if (!held_->StillExclusive() || (oldIndex_ && !oldIndex_->StillExclusive())) {
+            IndexRebuild failed = Outcome(IndexRebuildResult::Failed, indexName_, kOpenedMeanwhile);
+            failed.leaseBroken = true;
+            return failed;
         }
         opened.Close();
         // A file held open cannot be replaced on Windows; the table stays held.
