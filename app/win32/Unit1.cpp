@@ -5,6 +5,7 @@
 #include "app/OpenDirectory.h"
 #include "app/Texts.h"
 #include "app/win32/Application.h"
+#include "app/win32/HeldRedraw.h"
 #include "app/win32/ListViewRows.h"
 #include "app/win32/WindowClass.h"
 #include "os/win32/LastError.h"
@@ -101,6 +102,7 @@ void Tfrm_autoinc_fixer::Button3Click(HWND /*Sender*/)
 {
     ListViewRows rows(list);
     OpenDirectory({[this](std::string& folder) {
+                       const ModalShown shown;
                        return BrowseForDirectory(handle_, folder, text::kSelectDirectory,
                                                  BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_VALIDATE);
                    },
