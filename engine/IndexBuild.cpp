@@ -18,16 +18,6 @@ using namespace paradox;
 
 constexpr std::size_t kMaxIndexBlocks = std::numeric_limits<std::uint16_t>::max();
 
-IndexBuild Refused(OwIndexRebuild outcome, std::string why)
-{
-    return {outcome, std::move(why), {}};
-}
-
-std::string Text(std::uint64_t number)
-{
-    return std::to_string(number);
-}
-
 // An entry of the tree: the first block of the lowest level below it (its
 // key is that block's first key), what it names and how many records lie
 // under it.
@@ -69,15 +59,17 @@ std::variant<Levels, IndexBuild> Grow(const Chain& chain, std::size_t perBlock)
         for (const Entry& entry : levels[level])
             if (entry.records > static_cast<std::uint32_t>(kIndexMaxCount))
                 return Refused(OW_REBUILD_TOO_LARGE,
-                               "An entry of level " + Text(level + 1) + " would count " + Text(entry.records)
-                                   + " records, more than the " + Text(kIndexMaxCount)
+                               "An entry of level " + std::to_string(level + 1) + " would count "
+                                   + std::to_string(entry.records) + " records, more than the "
+                                   + std::to_string(kIndexMaxCount)
                                    + " that any index of the engine shows a count word holding.");
     std::size_t blocks = 0;
     for (const std::vector<Entry>& level : levels)
         blocks += BlocksFor(level.size(), perBlock);
     if (blocks > kMaxIndexBlocks)
-        return Refused(OW_REBUILD_TOO_LARGE, "The index would take " + Text(blocks) + " blocks, more than the "
-                                                 + Text(kMaxIndexBlocks) + " a block number can name.");
+        return Refused(OW_REBUILD_TOO_LARGE, "The index would take " + std::to_string(blocks)
+                                                 + " blocks, more than the " + std::to_string(kMaxIndexBlocks)
+                                                 + " a block number can name.");
     return levels;
 }
 
@@ -165,8 +157,8 @@ IndexBuild BuildPrimaryIndex(const TableHeader& header, FunctionRef<const Chain&
     for (const BlockRecords& block : chain.blocks)
         records += block.count;
     if (records != header.recordCount)
-        return Refused(OW_REBUILD_RECORD_COUNT, "The table's header counts " + Text(header.recordCount)
-                                                    + " records, but its blocks hold " + Text(records)
+        return Refused(OW_REBUILD_RECORD_COUNT, "The table's header counts " + std::to_string(header.recordCount)
+                                                    + " records, but its blocks hold " + std::to_string(records)
                                                     + ": the table itself is out of step, which a new index would "
                                                       "not cure.");
 
@@ -175,8 +167,8 @@ IndexBuild BuildPrimaryIndex(const TableHeader& header, FunctionRef<const Chain&
     const std::size_t capacity = (newHeader.blockSize - block_header::kSize) / entrySize;
     if (capacity < kIndexEntriesLeftFree + 2)
         return Refused(OW_REBUILD_UNSEEN_LAYOUT,
-                       "An index block of " + Text(newHeader.blockSize) + " bytes holds " + Text(capacity)
-                           + " entries of " + Text(entrySize)
+                       "An index block of " + std::to_string(newHeader.blockSize) + " bytes holds "
+                           + std::to_string(capacity) + " entries of " + std::to_string(entrySize)
                            + " bytes; no index of the engine shows how it lays out a tree of so few.");
     const std::size_t perBlock = capacity - kIndexEntriesLeftFree;
 

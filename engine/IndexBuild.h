@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ordwell::engine {
@@ -20,6 +21,12 @@ struct IndexBuild {
     std::string why;                  // a sentence, when refused
     std::vector<std::uint8_t> bytes;  // the whole file, when built
 };
+
+// No index, and why making one would be a guess.
+inline IndexBuild Refused(OwIndexRebuild outcome, std::string why)
+{
+    return {outcome, std::move(why), {}};
+}
 
 // Makes a keyed table's primary index from its chain, walked as the index
 // check walks it, as the engine makes one whole: one entry per block that

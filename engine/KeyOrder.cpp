@@ -46,11 +46,6 @@ bool TextSortsByBytes(const TableHeader& header)
            || SortOrderName(header) == std::string_view(paradox::kAsciiSortOrderName);
 }
 
-std::string Text(std::uint64_t number)
-{
-    return std::to_string(number);
-}
-
 // The sort order as a message names it: by its name where the header gives
 // one, and its number.
 std::string SortOrderText(const TableHeader& header)
@@ -139,7 +134,8 @@ private:
 
     bool Refuse(const BlockRecords& place, Fall fall)
     {
-        const std::string where = "Record " + Text(fall.record + 1) + " of block " + Text(place.block);
+        const std::string where =
+            "Record " + std::to_string(fall.record + 1) + " of block " + std::to_string(place.block);
         keys_.disorder = fall.equal ? where + " has the key of the record before it: two records share a key, which "
                                               "a new index would hide."
                                     : where + " has a key below the one before it: the records are out of key order, "
@@ -184,9 +180,9 @@ std::optional<std::string> WhyKeyOrderUncheckable(const TableHeader& header)
         if (code == FieldCode::Alpha && TextSortsByBytes(header))
             continue;
         if (code == FieldCode::Alpha)
-            return "Key field " + Text(i + 1) + " holds text under " + SortOrderText(header)
+            return "Key field " + std::to_string(i + 1) + " holds text under " + SortOrderText(header)
                    + ", whose collation Ordwell does not know, so the order of the records cannot be checked.";
-        return "Key field " + Text(i + 1) + " is of type " + Hex(static_cast<unsigned>(code), 2)
+        return "Key field " + std::to_string(i + 1) + " is of type " + Hex(static_cast<unsigned>(code), 2)
                + ", whose order Ordwell does not know, so the order of the records cannot be checked.";
     }
     return std::nullopt;

@@ -22,11 +22,6 @@ constexpr char kIndexExtension[] = "PX";
 // show, and none of its indexes has been seen.
 constexpr std::uint8_t kUnseenIndexVersion = 4;
 
-IndexBuild Refused(OwIndexRebuild outcome, std::string why)
-{
-    return {outcome, std::move(why), {}};
-}
-
 struct ByteRange {
     std::size_t at;
     std::size_t size;
@@ -52,11 +47,6 @@ struct Decided {
     SlotName name;
 };
 
-std::string Text(std::uint64_t number)
-{
-    return std::to_string(number);
-}
-
 // The table's name as its header keeps it, the extension made the index's:
 // "zakazky.db" gives "zakazky.PX", "\PPC\RESTTEMP.DB" gives "\PPC\RESTTEMP.PX".
 std::variant<SlotName, IndexBuild> IndexName(const TableHeader& table)
@@ -66,7 +56,7 @@ std::variant<SlotName, IndexBuild> IndexName(const TableHeader& table)
     const auto* start = reinterpret_cast<const char*>(table.bytes.data() + at);
     const auto* end = static_cast<const char*>(std::memchr(start, 0, slot));
     if (!end)
-        return Refused(OW_REBUILD_HEADER, "The table's name in its header runs past the " + Text(slot)
+        return Refused(OW_REBUILD_HEADER, "The table's name in its header runs past the " + std::to_string(slot)
                                               + " bytes kept for it, so the index's name cannot be made from it.");
     const std::string_view name(start, static_cast<std::size_t>(end - start));
     const std::size_t dot = name.rfind('.');
@@ -77,7 +67,7 @@ std::variant<SlotName, IndexBuild> IndexName(const TableHeader& table)
     std::string indexName = std::string(name.substr(0, dot + 1)) + kIndexExtension;
     if (indexName.size() >= slot)
         return Refused(OW_REBUILD_HEADER, "The index's name \"" + indexName + "\" does not fit into the "
-                                              + Text(slot) + " bytes kept for it.");
+                                              + std::to_string(slot) + " bytes kept for it.");
     return SlotName {std::move(indexName), slot};
 }
 
@@ -204,7 +194,7 @@ std::variant<NewIndexHeader, IndexBuild> MakeIndexHeader(const TableHeader& tabl
         SetByRules(bytes, table);
     }
     const std::uint32_t blockSize = bytes[fixed::kBlockSizeCode] * kBlockSizeUnit;
-    return NewIndexHeader {std::move(bytes), blockSize, old.has_value()};
+    return NewIndexHeader {std::move(bytes), blockSize};
 }
 
 void PutTree(std::span<std::uint8_t> header, const IndexTree& tree)

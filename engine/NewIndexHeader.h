@@ -17,7 +17,6 @@ struct TableHeader;
 struct NewIndexHeader {
     std::vector<std::uint8_t> bytes;  // the whole header; the tree's numbers still 0
     std::uint32_t blockSize;
-    bool keptFromOldIndex;  // whether the bytes the table does not decide are the old index's
 };
 
 // The header of a new index for the table: what the table decides, taken
