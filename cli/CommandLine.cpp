@@ -59,7 +59,7 @@ std::deque<std::string> PasswordsOf(const Options& options, std::ostream& err)
     if (!options.passwordFile)
         return {};
     // Both would read the same input, each taking what the other needs.
-    if (std::find(options.paths.begin(), options.paths.end(), "-") != options.paths.end()
+    if (std::find(options.paths.begin(), options.paths.end(), kPathsFromInput) != options.paths.end()
         && os::IsStandardInput(*options.passwordFile)) {
         err << kProgram << ": the passwords and the paths cannot both come from standard input: give the passwords "
                            "in a file of their own"
