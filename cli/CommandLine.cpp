@@ -135,8 +135,9 @@ Totals ExaminePaths(const Options& options, const std::vector<std::string>& path
     TableWalk walk(paths, {options.recursive, options.follow, options.exclude});
     TTable table;
     const Totals totals = ExamineEachTable(walk,
-                                           {options.command, options.lastOnly, !options.noIndex, options.rebuildIndex, options.follow,
-                                            {options.allowNetwork, options.withoutLease}, options.ignoreLockFiles,
+                                           {options.command, options.lastOnly, !options.noIndex, options.rebuildIndex,
+                                            options.follow, {options.allowNetwork, options.withoutLease},
+                                            options.ignoreLockFiles,
                                             os::IsTerminal(os::StandardStream::Output), log, &source},
                                            table, report, progress, out);
     table.SetActive(false);
